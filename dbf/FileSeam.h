@@ -1,0 +1,78 @@
+#pragma once
+// The one seam through which the driver (and the program's whole-file
+// operations) touch the file system. Tests replace it to inject I/O errors or a
+// simulated crash at the Nth operation.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/Status.h"
+
+namespace dbf {
+
+enum class OpenMode {
+    ReadOnly,    // existing file, read only
+    ReadWrite,   // existing file, read and write
+    Create,      // create or truncate, read and write
+};
+
+// Whole-file share lock taken at open (flock).
+enum class ShareLock { None, Shared, Exclusive };
+
+class File {
+public:
+    virtual ~File() = default;
+
+    // Reads up to len bytes at off; *got receives the count (short at end of file).
+    virtual Status read(uint64_t off, void* buf, size_t len, size_t* got) = 0;
+    virtual Status write(uint64_t off, const void* buf, size_t len) = 0;
+    virtual Status size(uint64_t* out) = 0;
+    virtual Status truncate(uint64_t size) = 0;
+    virtual Status sync() = 0;
+
+    // Non-blocking whole-file share lock (flock LOCK_SH/LOCK_EX | LOCK_NB).
+    // *acquired is false when another holder refuses it.
+    virtual Status shareLock(ShareLock mode, bool* acquired) = 0;
+
+    // Non-blocking byte-range lock on this open file description (F_OFD_SETLK).
+    virtual Status lockRange(uint64_t off, uint64_t len, bool exclusive, bool* acquired) = 0;
+    virtual Status unlockRange(uint64_t off, uint64_t len) = 0;
+
+    // Identity of the underlying file (device, inode), for the per-process lock table.
+    virtual Status identity(uint64_t* dev, uint64_t* ino) = 0;
+
+    virtual const std::string& path() const = 0;
+};
+
+struct DirEntry {
+    std::string name;
+    bool isDir = false;
+};
+
+class Env {
+public:
+    virtual ~Env() = default;
+
+    virtual Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) = 0;
+    virtual Status remove(const std::string& path) = 0;
+    // Replaces the target when it exists.
+    virtual Status rename(const std::string& from, const std::string& to) = 0;
+    // Fails (os code 17, EEXIST) when the target exists.
+    virtual Status renameNoReplace(const std::string& from, const std::string& to) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    virtual Status makeDir(const std::string& path) = 0;
+    virtual Status removeDir(const std::string& path) = 0;
+    virtual Status listDir(const std::string& path, std::vector<DirEntry>* out) = 0;
+    // Flushes a folder's entries (after renames) to disk.
+    virtual Status syncDir(const std::string& path) = 0;
+
+    // The process-wide real file system.
+    static Env* posix();
+    // The seam in force: posix() unless a test installed another.
+    static Env* current();
+    static void setCurrent(Env* env);  // nullptr puts posix() back
+};
+
+}  // namespace dbf
