@@ -39,6 +39,9 @@ public:
     // Non-blocking byte-range lock on this open file description (F_OFD_SETLK).
     virtual Status lockRange(uint64_t off, uint64_t len, bool exclusive, bool* acquired) = 0;
     virtual Status unlockRange(uint64_t off, uint64_t len) = 0;
+    // Blocking form, for the locks the runtime waits for (append/header byte,
+    // index read/write byte). The default retries the non-blocking call.
+    virtual Status lockRangeWait(uint64_t off, uint64_t len, bool exclusive);
 
     // Identity of the underlying file (device, inode), for the per-process lock table.
     virtual Status identity(uint64_t* dev, uint64_t* ino) = 0;

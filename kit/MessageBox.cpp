@@ -1,39 +1,126 @@
 #include "kit/MessageBox.h"
 
+#include "kit/Application.h"
+#include "kit/MessageScript.h"
+
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
 
 namespace kit {
 namespace {
 
-// Texts are written with CR LF line breaks; Qt wants plain LF.
-QString displayText(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return out;
-}
-
-void show(QMessageBox::Icon icon, const QString& text, const QString& title) {
-    QMessageBox box(icon, title, displayText(text), QMessageBox::NoButton, QApplication::activeModalWidget());
-    box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+// A box with one "Aceptar" button.
+void showOk(BoxKind kind, QMessageBox::Icon icon, const QString& text, const QString& title) {
+    if (MessageScript* script = MessageScript::active()) {
+        script->answer(kind, title, text);
+        return;
+    }
+    QMessageBox box(icon, title, displayText(text), QMessageBox::NoButton, dialogParent());
+    QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     box.exec();
 }
 
-} // namespace
+// The wait box's window: title and text, no buttons; painted before the action starts.
+std::unique_ptr<QDialog> openWaitWindow(const QString& text, const QString& title) {
+    auto window =
+        std::make_unique<QDialog>(dialogParent(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    window->setWindowTitle(title);
+    window->setObjectName(QStringLiteral("kitWaitBox"));
+    auto* layout = new QVBoxLayout(window.get());
+    auto* label = new QLabel(displayText(text), window.get());
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(260);
+    layout->addWidget(label);
+    window->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return window;
+}
+
+}  // namespace
+
+QString displayText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+QString boxKindName(BoxKind kind) {
+    switch (kind) {
+        case BoxKind::Info:
+            return QStringLiteral("info");
+        case BoxKind::Stop:
+            return QStringLiteral("stop");
+        case BoxKind::Alert:
+            return QStringLiteral("alert");
+        case BoxKind::YesNo:
+            return QStringLiteral("yesno");
+        case BoxKind::Wait:
+            return QStringLiteral("wait");
+        case BoxKind::Error:
+            return QStringLiteral("error");
+    }
+    return {};
+}
 
 bool MsgYesNo(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Question, title, displayText(text), QMessageBox::NoButton,
-                    QApplication::activeModalWidget());
+    if (MessageScript* script = MessageScript::active()) return script->answer(BoxKind::YesNo, title, text);
+    QMessageBox box(QMessageBox::Question, title, displayText(text), QMessageBox::NoButton, dialogParent());
     QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
+    box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
 }
 
-void MsgInfo(const QString& text, const QString& title) { show(QMessageBox::Information, text, title); }
-void MsgStop(const QString& text, const QString& title) { show(QMessageBox::Critical, text, title); }
-void MsgAlert(const QString& text, const QString& title) { show(QMessageBox::Warning, text, title); }
+void MsgInfo(const QString& text, const QString& title) {
+    showOk(BoxKind::Info, QMessageBox::Information, text, title);
+}
+void MsgStop(const QString& text, const QString& title) {
+    showOk(BoxKind::Stop, QMessageBox::Critical, text, title);
+}
+void MsgAlert(const QString& text, const QString& title) {
+    showOk(BoxKind::Alert, QMessageBox::Warning, text, title);
+}
 
-} // namespace kit
+void MsgWait(const QString& text, const QString& title, const std::function<void()>& action) {
+    if (MessageScript* script = MessageScript::active()) {
+        script->answer(BoxKind::Wait, title, text);
+        if (action) action();
+        return;
+    }
+    const std::unique_ptr<QDialog> window = openWaitWindow(text, title);
+    if (action) action();  // an error passes through to the caller's guard; the box closes anyway
+}
+
+void MsgBeep() {
+    if (MessageScript* script = MessageScript::active()) {
+        script->beep();
+        return;
+    }
+    QApplication::beep();
+}
+
+bool ErrorDialog(const QString& text) {
+    const QString title = QStringLiteral("Error");
+    if (MessageScript* script = MessageScript::active()) return script->answer(BoxKind::Error, title, text);
+    QMessageBox box(QMessageBox::Critical, title, displayText(text), QMessageBox::NoButton, dialogParent());
+    box.setObjectName(QStringLiteral("kitErrorDialog"));
+    QPushButton* quit = box.addButton(QStringLiteral("Salir"), QMessageBox::DestructiveRole);
+    QPushButton* goOn = box.addButton(QStringLiteral("Continuar"), QMessageBox::RejectRole);
+    box.setDefaultButton(quit);
+    box.setEscapeButton(goOn);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+}  // namespace kit

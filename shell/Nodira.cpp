@@ -1,28 +1,77 @@
 // The program's main module: MAIN and the process entry point.
 #include "shell/Nodira.h"
 
+#include <QMenuBar>
+
+#include "kit/Application.h"
+#include "kit/ErrorHandler.h"
+#include "kit/KeyBindings.h"
 #include "kit/MainWindow.h"
 #include "kit/MessageBox.h"
+#include "kit/ResourceLibrary.h"
+#include "kit/Screen.h"
+#include "payroll/InstallJournal.h"
+#include "payroll/OfficialTables.h"
+#include "datastore/TablePreparation.h"
+#include "runtime/Database.h"
+#include "shell/StartupSteps.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
+namespace {
 
-const QString AppTitle = QStringLiteral("Nodira 1.0 (16-11-2026) - Nóminas de empleadas de hogar");
+bool exitQuestion() { return kit::MsgYesNo(QStringLiteral("Salir de la aplicación?"), QStringLiteral("QZ")); }
 
-int MAIN(int argc, char** argv) {
-    QApplication app(argc, argv);
+void releaseFonts() {
+    FontNormal.reset();
+    FontBold.reset();
+    FontBand.reset();
+}
+
+}  // namespace
+
+void MAIN() {
+    StartupSteps& steps = startupSteps();
+    // Runtime settings: deleted records hidden; dates are dd-mm-yyyy with
+    // two-digit years in 2000-2099 and Spanish (ESWIN) collation, as the runtime
+    // values and the table driver always use them.
+    runtime::Database::setDeletedHidden(true);
+    kit::setErrorAppTitle(AppTitle);
+
+    // Table preparation finishes an interrupted batch install and adds the
+    // built-in official years (a failure there is reported and start-up goes on).
+    installPayrollRecovery();
+    preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
+
+    ResourceLibrary = kit::ResourceLibrary::loadFromWorkingFolder();
+    steps.readSiblingFolder();
+    if (!steps.startupReindex() || !steps.prepareTables()) return;
+
+    FontNormal = kit::uiFont(14, false);
+    FontBold = kit::uiFont(14, true);
+    FontBand = kit::uiFont(22, true);
+
     kit::MainWindow window(AppTitle);
-    window.setValid([] { return kit::MsgYesNo(QStringLiteral("Salir de la aplicación?"), QStringLiteral("QZ")); });
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int w = screen.width() * 2 / 3;
-    const int h = screen.height() * 2 / 3;
-    window.resize(w, h);
-    window.move((screen.width() - w) / 2, (screen.height() - h) / 2);
-    window.show();
-    return app.exec();
+    window.setBackground(QColor(240, 242, 245));
+    window.setOuterRect(kit::MainWindow::defaultOuterRect(kit::primaryScreenSize()));
+    window.setMenuBar(steps.menu());
+    MainWindow = &window;
+
+    const kit::KeyAction previousF9 = kit::SetKey(kVkF9, [] { QZUTILIDAD(kVkF9); });
+    const kit::KeyAction previousF10 = kit::SetKey(kVkF10, [] { QZUTILIDAD(kVkF10); });
+
+    window.setValid(exitQuestion);
+    window.setOnInit([&steps] {
+        steps.mainPanel();
+        steps.todaysNote();
+    });
+    window.activate();
+    MainWindow = nullptr;
+
+    kit::SetKey(kVkF9, previousF9);
+    kit::SetKey(kVkF10, previousF10);
+    struct ReleaseFonts { ~ReleaseFonts() { releaseFonts(); } } release;
+    runtime::Database::closeAll();
 }
 
 #ifndef NODIRA_NO_MAIN
-int main(int argc, char** argv) { return MAIN(argc, argv); }
+int main(int argc, char** argv) { return kit::Application::start(argc, argv, MAIN); }
 #endif

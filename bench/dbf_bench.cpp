@@ -1,0 +1,304 @@
+// Table driver figures: building the five payslip tags of 120,000 records,
+// 1,000,000 random seeks on a 60-byte tag, appending 100,000 payslips with
+// every tag maintained (shared and exclusive), and the limit a tag build is
+// measured against: an in-memory sort of the same (key, record) pairs plus
+// one sequential write of as many bytes as the index file holds.
+//
+// Files go to $NODIRA_BENCH_DIR, else /dev/shm when present, else the temp folder.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dbf/Collation.h"
+#include "dbf/Table.h"
+
+namespace fs = std::filesystem;
+using namespace dbf;
+
+namespace {
+
+constexpr uint32_t kPayslips = 120000;
+constexpr uint32_t kWorkers = 120000;
+constexpr uint32_t kAppends = 100000;
+constexpr int kSeeks = 1000000;
+
+std::vector<FieldSpec> hnominaFields() {
+    std::vector<FieldSpec> f = {{"AnMesNum", 'C', 10, 0}, {"NifEmpre", 'C', 10, 0}, {"NumTra", 'C', 4, 0},
+                                {"Dni", 'C', 10, 0},      {"Nombre", 'C', 40, 0},   {"TDias", 'N', 2, 0},
+                                {"Contrato", 'C', 1, 0},  {"Modo", 'C', 1, 0},      {"HorasMes", 'N', 6, 2}};
+    for (const char* n : {"Salario", "PagaE", "Especie", "TotDev", "BaseCC", "CuotaCCE", "CuotaCCT", "CuotaDeE",
+                          "CuotaDeT", "CuotaFoE", "CuotaMEIE", "CuotaMEIT", "CuotaProE", "TotEmp", "TotTra"})
+        f.push_back({n, 'N', 8, 2});
+    f.push_back({"PorIRPF", 'N', 5, 2});
+    f.push_back({"ImpIRPF", 'N', 8, 2});
+    f.push_back({"Liquido", 'N', 8, 2});
+    f.push_back({"Anotacion", 'C', 40, 0});
+    f.push_back({"ClaveNom", 'C', 8, 0});
+    f.push_back({"AnMes", 'C', 6, 0});
+    for (const char* n : {"TipoCC", "TipoCCT", "TipoDeE", "TipoDeT", "TipoFoE", "TipoMEIE", "TipoMEIT", "TipoProfE"})
+        f.push_back({n, 'N', 5, 2});
+    f.push_back({"TiposOK", 'L', 1, 0});
+    f.push_back({"FechaTab", 'D', 8, 0});
+    for (const char* n : {"BenSin", "BenGen", "BenFam", "BenDes", "BenFog"}) f.push_back({n, 'L', 1, 0});
+    f.push_back({"BenDesde", 'D', 8, 0});
+    f.push_back({"BenHasta", 'D', 8, 0});
+    f.push_back({"BenConf", 'L', 1, 0});
+    f.push_back({"BenOK", 'L', 1, 0});
+    for (const char* n : {"BenPctCC", "BenPctDe", "BenPctFo"}) f.push_back({n, 'N', 5, 2});
+    for (const char* n : {"BenImpCC", "BenImpDe", "BenImpFo", "BenTotal", "EmpNeto"}) f.push_back({n, 'N', 8, 2});
+    f.push_back({"CotDesde", 'D', 8, 0});
+    f.push_back({"CotHasta", 'D', 8, 0});
+    f.push_back({"RetMes", 'N', 8, 2});
+    f.push_back({"ParConf", 'L', 1, 0});
+    f.push_back({"CotDias", 'N', 2, 0});
+    f.push_back({"BenDias", 'N', 2, 0});
+    f.push_back({"BaseMes", 'N', 8, 2});
+    f.push_back({"CotTramos", 'C', 240, 0});
+    return f;
+}
+
+struct TagDef {
+    const char* name;
+    const char* expr;
+};
+const TagDef kNominaTags[] = {
+    {"ANMESNUM", "HNOMINA->AnMesNum+HNOMINA->Dni"},
+    {"DNI2", "HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,1,4)+SUBSTR(HNOMINA->AnMesNum,5,2)"},
+    {"CLAVENOM", "HNOMINA->ClaveNom+HNOMINA->AnMes"},
+    {"CLAVENOM2", "HNOMINA->ClaveNom+IIF(EMPTY(HNOMINA->AnMes),\"999999\",STR(999999-VAL(HNOMINA->AnMes),6))"},
+    {"IRPF", "SUBSTR(HNOMINA->AnMesNum,1,4)+HNOMINA->NifEmpre+HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,5,2)"},
+};
+const char* kClaveBaj2 =
+    "SUBSTR(HTRABAJA->ClaveTra,1,4)+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS(HTRABAJA->FechaB)),8))"
+    "+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra";
+
+std::string benchDir() {
+    static std::string dir = [] {
+        const char* env = std::getenv("NODIRA_BENCH_DIR");
+        std::string base = env ? env : fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+        std::string tmpl = base + "/nodira-bench-XXXXXX";
+        return std::string(::mkdtemp(tmpl.data()));
+    }();
+    return dir;
+}
+
+std::string num(uint32_t v, int width) {
+    std::string s = std::to_string(v);
+    return std::string(width - std::min<int>(width, int(s.size())), '0') + s;
+}
+
+const char* kNames[] = {"GARC\xCD" "A", "P\xC9REZ", "L\xD3PEZ", "MART\xCDNEZ", "S\xC1NCHEZ", "G\xD3MEZ", "NU\xD1" "EZ",
+                        "ALVAREZ", "MORENO", "ROMERO", "ALONSO", "NAVARRO", "TORRES", "DOM\xCDNGUEZ", "V\xC1ZQUEZ"};
+const char* kFirst[] = {"ANA", "LUIS", "MAR\xCD" "A", "JOS\xC9", "CARMEN", "JUAN", "LUC\xCD" "A", "PEDRO", "SOF\xCD" "A"};
+
+std::string personName(std::mt19937& rng) {
+    return std::string(kNames[rng() % 15]) + " " + kNames[rng() % 15] + ", " + kFirst[rng() % 9];
+}
+
+// Fills one payslip of the current record (the table is positioned on it).
+void putPayslip(Table& t, std::mt19937& rng) {
+    uint32_t emp = 1 + rng() % 500, worker = 1 + rng() % 3000, month = rng() % 36;
+    std::string anMes = std::to_string(2024 + month / 12) + num(month % 12 + 1, 2);
+    t.put("AnMesNum", anMes + num(emp, 4));
+    t.put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A");
+    t.put("NumTra", num(worker, 4));
+    t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z");
+    t.put("Nombre", personName(rng));
+    t.put("ClaveNom", num(emp, 4) + num(worker, 4));
+    t.put("AnMes", anMes);
+    t.put("Salario", " 1134.00");
+}
+
+// The payslip table without index, made once.
+const std::string& payslipTable() {
+    static std::string path = [] {
+        std::string p = benchDir() + "/HNOMINA.DBF";
+        Table::create(p, hnominaFields());
+        OpenOptions ex;
+        ex.shared = false;
+        std::unique_ptr<Table> t;
+        Table::open(p, ex, &t);
+        std::mt19937 rng(1001);
+        for (uint32_t i = 0; i < kPayslips; ++i) {
+            t->append();
+            putPayslip(*t, rng);
+        }
+        t->close();
+        return p;
+    }();
+    return path;
+}
+
+void BM_BuildFiveTags(benchmark::State& state) {
+    const std::string& path = payslipTable();
+    std::string cdx = benchDir() + "/HNOMINA.CDX";
+    for (auto _ : state) {
+        fs::remove(cdx);
+        OpenOptions ex;
+        ex.shared = false;
+        std::unique_ptr<Table> t;
+        Table::open(path, ex, &t);
+        for (const TagDef& tag : kNominaTags)
+            if (!t->createTag(tag.name, tag.expr)) state.SkipWithError("createTag failed");
+        t->close();
+    }
+    state.counters["index_bytes"] = double(fs::file_size(cdx));
+    state.SetItemsProcessed(state.iterations() * kPayslips * 5);
+}
+
+// The same (key, record) pairs sorted in memory (keys already mapped to
+// weights, so a plain memcmp orders them) and one sequential write of the
+// index file's size.
+void BM_BuildLimit(benchmark::State& state) {
+    const std::string& path = payslipTable();
+    std::string cdx = benchDir() + "/HNOMINA.CDX";
+    if (!fs::exists(cdx)) {
+        state.SkipWithError("run BM_BuildFiveTags first");
+        return;
+    }
+    struct Pairs {
+        int len;
+        std::string keys;
+        std::vector<uint32_t> recnos;
+    };
+    std::vector<Pairs> all;
+    {
+        OpenOptions ro;
+        ro.readOnly = true;
+        std::unique_ptr<Table> t;
+        Table::open(path, ro, &t);
+        for (const TagDef& tag : kNominaTags) {
+            t->setOrder(tag.name);
+            Pairs p;
+            p.len = t->tagObject(tag.name)->keyLen();
+            for (uint32_t r = 1; r <= kPayslips; ++r) {
+                t->goTo(r);
+                std::string key;
+                t->currentKey(&key);
+                p.keys += collation::weighted(key);
+                p.recnos.push_back(r);
+            }
+            all.push_back(std::move(p));
+        }
+    }
+    const size_t bytes = fs::file_size(cdx);
+    std::string out(bytes, 'x');
+    std::string target = benchDir() + "/LIMIT.BIN";
+    for (auto _ : state) {
+        for (const Pairs& p : all) {
+            std::vector<uint32_t> idx(p.recnos.size());
+            for (uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
+            const char* k = p.keys.data();
+            const int len = p.len;
+            std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+                int c = std::memcmp(k + size_t(a) * len, k + size_t(b) * len, len);
+                return c != 0 ? c < 0 : p.recnos[a] < p.recnos[b];
+            });
+            benchmark::DoNotOptimize(idx.data());
+        }
+        FILE* f = std::fopen(target.c_str(), "wb");
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+    }
+    state.SetItemsProcessed(state.iterations() * kPayslips * 5);
+}
+
+// A worker table with its 60-byte CLAVEBAJ2 tag; seeks of random existing keys.
+void BM_RandomSeeks60(benchmark::State& state) {
+    static std::vector<std::string> keys;
+    static std::string path = [] {
+        std::string p = benchDir() + "/HTRABAJA.DBF";
+        Table::create(p, {{"NumTrabaja", 'C', 4, 0}, {"NombreTra", 'C', 40, 0}, {"FechaB", 'D', 8, 0},
+                          {"ClaveTra", 'C', 8, 0}});
+        OpenOptions ex;
+        ex.shared = false;
+        std::unique_ptr<Table> t;
+        Table::open(p, ex, &t);
+        std::mt19937 rng(3003);
+        for (uint32_t i = 1; i <= kWorkers; ++i) {
+            t->append();
+            t->put("NumTrabaja", num(i % 10000, 4));
+            t->put("NombreTra", personName(rng));
+            if (rng() % 3 == 0) t->put("FechaB", "2025" + num(1 + rng() % 12, 2) + num(1 + rng() % 28, 2));
+            t->put("ClaveTra", num(1 + rng() % 2000, 4) + num(i % 10000, 4));
+        }
+        t->createTag("CLAVEBAJ2", kClaveBaj2);
+        for (t->goTop(); !t->eof(); t->skip(1)) {
+            std::string k;
+            t->currentKey(&k);
+            keys.push_back(k);
+        }
+        t->close();
+        return p;
+    }();
+    OpenOptions o;
+    o.shared = state.range(0) != 0;
+    std::unique_ptr<Table> t;
+    Table::open(path, o, &t);
+    t->setOrder("CLAVEBAJ2");
+    std::mt19937 rng(42);
+    int found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSeeks; ++i) {
+            t->seek(keys[rng() % keys.size()]);
+            found += t->found();
+        }
+    }
+    if (found != kSeeks * int(state.iterations())) state.SkipWithError("a seek missed its key");
+    state.SetItemsProcessed(state.iterations() * kSeeks);
+}
+
+void BM_Append100k(benchmark::State& state) {
+    const bool shared = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string p = benchDir() + "/HNOMINA_APP.DBF";
+        fs::remove(benchDir() + "/HNOMINA_APP.CDX");
+        Table::create(p, hnominaFields());
+        {
+            OpenOptions ex;
+            ex.shared = false;
+            ex.alias = "HNOMINA";
+            std::unique_ptr<Table> t;
+            Table::open(p, ex, &t);
+            for (const TagDef& tag : kNominaTags) t->createTag(tag.name, tag.expr);
+        }
+        std::mt19937 rng(5005);
+        state.ResumeTiming();
+        OpenOptions o;
+        o.shared = shared;
+        o.alias = "HNOMINA";
+        std::unique_ptr<Table> t;
+        Table::open(p, o, &t);
+        for (uint32_t i = 0; i < kAppends; ++i) {
+            if (!t->append()) state.SkipWithError("append failed");
+            putPayslip(*t, rng);
+        }
+        t->close();
+    }
+    state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BuildFiveTags)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RandomSeeks60)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Append100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(benchDir(), ec);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "datastore/IndexTags.h"
+
+#include "kit/MessageBox.h"
+#include "runtime/Database.h"
+
+using runtime::Database;
+
+bool QZINDEXTAGS(const QString& table, const QString& indexFile) {
+    const std::vector<TagDef> tags = indexTagDefs(table);
+    if (tags.empty()) return true;
+    // The stored expressions name the table by alias, so the selected area must
+    // be the table under its own name.
+    runtime::WorkArea* area = Database::current();
+    if (!area || area->alias().compare(table, Qt::CaseInsensitive) != 0) area = &Database::require(table);
+    if (area->number() != Database::selected()) Database::select(area->number());
+    const QString bag = indexFile.isEmpty() ? QString() : indexFile + QStringLiteral(".CDX");
+    for (const TagDef& tag : tags) area->createTag(tag.name, tag.expression, bag);
+    return true;
+}
+
+bool QZINDICES(const QString& table) {
+    runtime::SelectGuard keepSelection;
+    if (Database::use(table, table, runtime::ShareMode::Exclusive) == 0) {
+        kit::MsgStop(QStringLiteral("No puedo abrir ") + table + QStringLiteral(".DBF en exclusiva para crear los índices."),
+                     QStringLiteral("Error"));
+        return false;
+    }
+    struct CloseOnExit {
+        QString alias;
+        ~CloseOnExit() {
+            try {
+                Database::close(alias);
+            } catch (...) {
+            }
+        }
+    } closer{table};
+    QZINDEXTAGS(table);
+    Database::close(table);
+    return true;
+}
+
+std::vector<dbf::FieldSpec> driverStructure(const Structure& structure) {
+    std::vector<dbf::FieldSpec> out;
+    out.reserve(structure.size());
+    for (const StructureField& f : structure)
+        out.push_back({f.name.toUpper().toStdString(), f.type, f.width, f.decimals});
+    return out;
+}

@@ -1,0 +1,162 @@
+#include "datastore/MaintenanceMode.h"
+
+#include "datastore/DataDictionary.h"
+#include "kit/MainWindow.h"
+#include "kit/MessageBox.h"
+#include "runtime/Database.h"
+
+using runtime::Database;
+
+namespace {
+
+const QString kCrLf = QString::fromLatin1(runtime::kCrLf);
+
+const QString kClosingText =
+    QStringLiteral("QZ se cerrara. Conserve los temporales y revise los ficheros antes de abrir de nuevo.");
+
+MaintenanceHooks makeDefaultHooks() {
+    MaintenanceHooks hooks;
+    hooks.enableMainWindow = [](bool on) {
+        if (kit::MainWindow* window = kit::MainWindow::current()) window->setEnabled(on);
+    };
+    hooks.endProgram = [] {
+        if (kit::MainWindow* window = kit::MainWindow::current()) {
+            window->clearValid();
+            window->setEnabled(true);
+            window->closeWithoutQuestion();
+        }
+    };
+    return hooks;
+}
+
+void enableMainWindow(bool on) {
+    if (maintenanceHooks().enableMainWindow) maintenanceHooks().enableMainWindow(on);
+}
+
+uint32_t recnoOf(const QString& table) {
+    runtime::WorkArea* area = Database::area(table);
+    return area ? area->recNo() : 0;
+}
+
+void closeIfOpen(const QString& table) {
+    if (Database::area(table)) Database::close(table);
+}
+
+// Opens one table exclusively for writing under its own name; the failure text
+// names the table.
+void openExclusive(const QString& table) {
+    const QString file = table + QStringLiteral(".DBF");
+    const QString prefix = QStringLiteral("Apertura exclusiva de ") + file + QStringLiteral(": ");
+    int area = 0;
+    try {
+        area = Database::use(file, table, runtime::ShareMode::Exclusive, false);
+    } catch (const runtime::RuntimeError& error) {
+        throw QString(prefix + runtime::failureText(error));
+    }
+    if (Database::netErr() || area == 0 || !Database::area(table))
+        throw QString(prefix + QStringLiteral("No puedo abrir ") + file +
+                      QStringLiteral(" en exclusiva. Cierre los demas puestos."));
+}
+
+// Reopens one main table shared at the saved record.
+void reopenShared(const QString& table, uint32_t recno) {
+    const QString file = table + QStringLiteral(".DBF");
+    const int area = Database::use(file, table, runtime::ShareMode::Shared, false);
+    if (Database::netErr() || area == 0 || !Database::area(table))
+        throw QString(QStringLiteral("No puedo reabrir ") + file +
+                      QStringLiteral(". No siga editando datos."));
+    Database::require(table).goTo(recno);
+}
+
+}  // namespace
+
+MaintenanceHooks& maintenanceHooks() {
+    static MaintenanceHooks hooks = makeDefaultHooks();
+    return hooks;
+}
+
+const std::array<QString, 5>& exclusiveTables() {
+    static const std::array<QString, 5> tables = {QStringLiteral("HEMPRESA"), QStringLiteral("HTRABAJA"),
+                                                  QStringLiteral("HNOMINA"), QStringLiteral("HTABLAS"),
+                                                  QStringLiteral("HNOTAS")};
+    return tables;
+}
+
+std::optional<runtime::FailureValue> runProtected(const std::function<void()>& steps) {
+    try {
+        steps();
+    } catch (const QString& text) {
+        return runtime::FailureValue(text);
+    } catch (const runtime::RuntimeError& error) {
+        return runtime::FailureValue(error);
+    } catch (...) {
+        return runtime::FailureValue(std::monostate{});
+    }
+    return std::nullopt;
+}
+
+QString QZERRORMANT(const runtime::FailureValue& value) {
+    return runtime::failureText(value);
+}
+
+void QZMANTINICIO(MaintenanceState& state) {
+    MaintenanceHooks& hooks = maintenanceHooks();
+    if (hooks.fullBrowseOpen() && hooks.fullBrowseClose) hooks.fullBrowseClose();
+
+    MaintenanceSnapshot snapshot;
+    const QStringList& tables = mainTables();
+    for (int i = 0; i < 4; ++i) snapshot.recnos[static_cast<size_t>(i)] = recnoOf(tables[i]);
+    snapshot.selectedArea = Database::selected();
+    if (runtime::WorkArea* rates = Database::area(QStringLiteral("HTABLAS")))
+        snapshot.ratesOrder = rates->order();
+    snapshot.autoOpen = Database::autoOpen();
+    state = snapshot;
+
+    hooks.setPanelBusy(true);
+    enableMainWindow(false);
+    hooks.hidePanel();
+    Database::commitAll();
+    Database::setAutoOpen(false);
+    for (const QString& table : tables) closeIfOpen(table);
+}
+
+bool QZABREEXCLUSIVA() {
+    // The first refusal stops the loop; the tables opened before it stay open
+    // and QZMANTFIN closes them.
+    for (const QString& table : exclusiveTables()) openExclusive(table);
+    return true;
+}
+
+bool QZMANTFIN(const MaintenanceState& state) {
+    if (!state) return true;
+    const MaintenanceSnapshot& saved = *state;
+    MaintenanceHooks& hooks = maintenanceHooks();
+    const std::optional<runtime::FailureValue> failure = runProtected([&] {
+        closeIfOpen(QStringLiteral("HNOTAS"));
+        const QStringList& tables = mainTables();
+        for (const QString& table : tables) closeIfOpen(table);
+        Database::setAutoOpen(saved.autoOpen);
+        for (int i = 0; i < 4; ++i) reopenShared(tables[i], saved.recnos[static_cast<size_t>(i)]);
+        Database::require(QStringLiteral("HTABLAS")).setOrder(saved.ratesOrder);
+        hooks.setPanelBusy(false);
+        hooks.showPanel();
+        hooks.restorePanel(saved.recnos[0], saved.recnos[1], saved.recnos[2]);
+        Database::select(saved.selectedArea);
+    });
+    if (failure) {
+        // Whatever failed, the setting is the user's again before the program closes.
+        Database::setAutoOpen(saved.autoOpen);
+        QZMANTCERRAR(QZERRORMANT(*failure));
+        return false;
+    }
+    enableMainWindow(true);
+    return true;
+}
+
+void QZMANTCERRAR(const QString& text) {
+    MaintenanceHooks& hooks = maintenanceHooks();
+    hooks.setPanelBusy(true);
+    hooks.hidePanel();
+    kit::MsgStop(text + kCrLf + kClosingText, QStringLiteral("Mantenimiento"));
+    if (hooks.endProgram) hooks.endProgram();
+}

@@ -1,0 +1,246 @@
+#pragma once
+// A compound index file (CDX) with its tag directory and tags, byte-compatible
+// with the runtime's DBFCDX driver.
+//
+// Pages are read through a private cache. Changes stay in the cache until
+// flush(), which writes them, stores the free-list head at offset 4 and bumps
+// the update counter at offset 8 (big-endian). The table layer takes the CDX
+// byte-range lock (0x7FFFFFFE) around each session:
+//
+//   shared read:   lockRead;  refreshIfChanged();  ... navigate ...;  unlockRead
+//   shared write:  lockWrite; refreshIfChanged();  insert/delete;  flush(true, sync); unlockWrite
+//   exclusive:     no locks; flush() at commit/close time (or after each change).
+//
+// When a write session fails half-way, discardChanges() drops what it did so
+// that a later flush() cannot write a half-changed tree.
+//
+// refreshIfChanged() re-reads bytes 4..11 of the file and drops every cached
+// page when the free-list head or the counter differ from what this process
+// last saw or wrote, so another process's changes are seen.
+//
+// Nothing here throws; every failure is a Status naming the file
+// (EG_CORRUPTION 32 / subcode 1012 "Se detectó corrupción" for bad bytes).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dbf/CdxPage.h"
+#include "dbf/FileSeam.h"
+#include "dbf/KeyExpr.h"
+#include "dbf/Status.h"
+
+namespace dbf {
+
+class CdxFile;
+
+// (key, record) pairs fed to a tag build, in any order; kept flat so that
+// 100,000+ keys sort quickly. Keys are cut or padded to the key length.
+class KeyList {
+public:
+    KeyList(int keyLen, KeyType type);
+    void reserve(size_t n);
+    void add(std::string_view key, uint32_t recno);
+    size_t size() const { return recnos_.size(); }
+    int keyLen() const { return keyLen_; }
+    KeyType type() const { return type_; }
+    std::string_view key(size_t i) const { return std::string_view(bytes_).substr(i * keyLen_, keyLen_); }
+    uint32_t recno(size_t i) const { return recnos_[i]; }
+    // Sorts by (key in collation order, record number).
+    void sort();
+
+private:
+    int keyLen_;
+    KeyType type_;
+    std::string bytes_;
+    std::vector<uint32_t> recnos_;
+};
+
+// One tag of a CDX file. Owned by its CdxFile; the pointer stays valid while
+// the file is open (a tag destroyed meanwhile reports EG_NOORDER on use).
+class CdxTag {
+public:
+    const std::string& name() const { return name_; }        // upper case, at most 10 chars
+    const std::string& expression() const { return expr_; }  // key expression text as stored
+    const std::string& forExpression() const { return forExpr_; }
+    int keyLen() const { return keyLen_; }
+    uint32_t headerOffset() const { return headerOffset_; }
+    bool isDescending() const { return descending_; }
+    bool isUnique() const { return unique_; }
+    // False once the tag was destroyed (here or, seen after a refresh, by another process).
+    bool exists() const { return !gone_; }
+    CdxFile& file() const { return *file_; }
+
+    // Type of the key, which the file does not record: character (the default)
+    // unless the table, having evaluated the expression, says otherwise.
+    KeyType keyType() const { return keyType_; }
+    void setKeyType(KeyType type) { keyType_ = type; }
+    uint8_t padByte() const { return keyType_ == KeyType::Character ? ' ' : 0; }
+
+    // An opaque tag has an expression the table cannot evaluate: it can be
+    // listed, read and destroyed, but every write to it fails with this reason.
+    bool isOpaque() const { return !opaqueReason_.empty(); }
+    const std::string& opaqueReason() const { return opaqueReason_; }
+    void setOpaque(std::string reason) { opaqueReason_ = std::move(reason); }
+
+    // Scopes belong to the tag and survive order changes. A value shorter than
+    // the key is compared as a prefix; a longer one is cut.
+    void setScopeTop(std::optional<std::string> v) { scopeTop_ = std::move(v); }
+    void setScopeBottom(std::optional<std::string> v) { scopeBottom_ = std::move(v); }
+    void clearScopes() {
+        scopeTop_.reset();
+        scopeBottom_.reset();
+    }
+    const std::optional<std::string>& scopeTop() const { return scopeTop_; }
+    const std::optional<std::string>& scopeBottom() const { return scopeBottom_; }
+    // True when key lies within both scopes.
+    bool inScope(std::string_view key) const;
+
+    // Key maintenance (the table calls these at go-cold). key must be keyLen
+    // bytes (it is cut or padded otherwise). Leaves split and merge as needed.
+    Status insertKey(std::string_view key, uint32_t recno);
+    // *found (optional) tells whether the pair was there; a missing pair is not an error.
+    Status deleteKey(std::string_view key, uint32_t recno, bool* found = nullptr);
+    Status containsKey(std::string_view key, uint32_t recno, bool* found);
+
+    // Number of keys within the scopes whose record passes visible (all when
+    // visible is empty).
+    Status keyCount(const std::function<bool(uint32_t)>& visible, uint64_t* count);
+
+    // Every (key, recno) of the tag in order, scopes ignored.
+    Status allEntries(std::vector<cdx::NodeEntry>* out);
+
+    // Verifies the tree: interior entries equal the last key+recno of their
+    // child, sibling chains, leaf free-space fields, keys sorted, no page
+    // reached twice. visited (optional) collects every page of the tag.
+    Status check(std::vector<uint32_t>* visited = nullptr);
+
+    // Internal (used by IndexCursor and the file): compare of two keys of this tag.
+    int compareKeys(std::string_view a, std::string_view b) const;
+    int compareEntries(std::string_view ka, uint32_t ra, std::string_view kb, uint32_t rb) const;
+    // Prefix compare of a stored key with a seek/scope value.
+    int comparePrefix(std::string_view key, std::string_view value) const;
+    std::string normalizeKey(std::string_view key) const;
+
+private:
+    friend class CdxFile;
+    friend class IndexCursor;
+    friend class CdxTree;
+    CdxTag(CdxFile* file, std::string name, uint32_t headerOffset);
+
+    struct PathStep {
+        uint32_t offset;
+        cdx::Node node;
+        size_t index;  // entry followed (interior) or position found (leaf)
+    };
+    Status loadHeader();
+    Status root(uint32_t* out);
+    Status setRoot(uint32_t offset);
+    Status writeCheck();
+    Status readCheck() const;
+    Status readNode(uint32_t offset, cdx::Node* node);
+    Status writeNode(uint32_t offset, const cdx::Node& node);
+    Status setLink(uint32_t offset, bool right, uint32_t value);
+    Status descendTo(std::string_view key, uint32_t recno, std::vector<PathStep>* path);
+    bool fits(const cdx::Node& node) const;
+    Status fixLevel(std::vector<PathStep>& path, size_t level);
+    Status shrinkLevel(std::vector<PathStep>& path, size_t level);
+    Status buildTree(const KeyList& keys, uint32_t* root);
+
+    CdxFile* file_;
+    std::string name_;
+    uint32_t headerOffset_;
+    std::string expr_;
+    std::string forExpr_;
+    int keyLen_ = 0;
+    bool descending_ = false;
+    bool unique_ = false;
+    bool gone_ = false;
+    KeyType keyType_ = KeyType::Character;
+    std::string opaqueReason_;
+    std::optional<std::string> scopeTop_;
+    std::optional<std::string> scopeBottom_;
+};
+
+class CdxFile {
+public:
+    ~CdxFile();
+
+    // Writes a new empty compound file (header + empty directory root) into an
+    // opened (truncated) file. The CdxFile owns the File.
+    static Status create(std::unique_ptr<File> file, std::unique_ptr<CdxFile>* out);
+    // Opens an existing compound file and reads its tag directory.
+    static Status open(std::unique_ptr<File> file, bool readOnly, std::unique_ptr<CdxFile>* out);
+
+    File& file() { return *file_; }
+    const std::string& fileName() const { return file_->path(); }
+    bool readOnly() const { return readOnly_; }
+
+    // Tags in the runtime's order: ascending header offset (creation order).
+    const std::vector<CdxTag*>& tags() const { return order_; }
+    // Case-insensitive lookup; nullptr when absent.
+    CdxTag* tag(std::string_view name) const;
+
+    // Creates (or replaces) a tag and builds it bottom-up from keys (sorted
+    // here; the table feeds every record, deleted ones included). The tag
+    // header goes at the end of the file; tree pages come from the free list first.
+    Status createTag(std::string_view name, std::string_view expression, KeyType type, int keyLen,
+                     KeyList keys, CdxTag** out);
+    // Removes a tag from the directory. freePages (exclusive use) also frees
+    // its header and tree pages for reuse; in shared use the runtime leaks them.
+    Status destroyTag(std::string_view name, bool freePages);
+
+    // Session handling, see the top of this file.
+    Status refreshIfChanged(bool* changed = nullptr);
+    Status flush(bool bumpCounter, bool syncFile);
+    // Drops every unsaved change and re-reads the file: the way back after a
+    // failed write session (nothing half-done is ever flushed).
+    Status discardChanges();
+    bool hasPendingWrites() const { return !dirty_.empty(); }
+    uint32_t updateCounter() const { return counter_; }
+    // Grows whenever cached pages are dropped or the trees change; cursors use
+    // it to know when to re-find their position.
+    uint64_t generation() const { return generation_; }
+
+    // Verifies the directory, every tag and the free list (no free page
+    // reachable from a tree, no cycle). The message names the fault.
+    Status check();
+
+    // Page access for the trees (internal).
+    Status readPage(uint32_t offset, const uint8_t** page);
+    Status writePage(uint32_t offset, const uint8_t* page);
+    Status allocPage(uint32_t* offset);
+    Status freePage(uint32_t offset);
+    Status corruption(const std::string& what) const;
+    CdxTag* directory() { return directory_.get(); }
+    uint64_t pageCount() const { return fileEnd_ / cdx::kPageLen; }
+    void touch() { ++generation_; }
+
+private:
+    CdxFile(std::unique_ptr<File> file, bool readOnly);
+    Status loadDirectory();
+    Status reload(uint32_t freeHead);
+    Status allocHeader(uint32_t* offset);
+    Status readFreeHead(uint32_t* head);
+
+    std::unique_ptr<File> file_;
+    bool readOnly_;
+    uint64_t fileEnd_ = 0;  // allocation point for new pages (includes unflushed ones)
+    uint32_t freeHead_ = 0;
+    uint32_t counter_ = 0;
+    uint32_t diskFreeHead_ = 0;  // bytes 4..11 as last read or written
+    uint32_t diskCounter_ = 0;
+    uint64_t generation_ = 1;
+    std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;  // element addresses stay valid
+    std::map<uint32_t, bool> dirty_;
+    std::unique_ptr<CdxTag> directory_;
+    std::vector<std::unique_ptr<CdxTag>> all_;  // every tag object ever handed out
+    std::vector<CdxTag*> order_;
+};
+
+}  // namespace dbf

@@ -1,0 +1,207 @@
+// Table: creating, destroying and checking tags.
+#include <algorithm>
+#include <cctype>
+
+#include "dbf/Table.h"
+
+namespace dbf {
+
+namespace {
+
+std::string upperAscii(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+std::string withCdxExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.find('.') == std::string::npos ? path + ".CDX" : path;
+}
+
+constexpr size_t kChunkBytes = 1 << 20;
+
+}  // namespace
+
+// Calls fn(recno, record) for every record, deleted ones included, reading
+// the file in large chunks.
+static Status forEachRecord(const DbfFile& dbf, uint32_t count,
+                            const std::function<Status(uint32_t, std::string_view)>& fn) {
+    const size_t len = dbf.recordLength();
+    const size_t perChunk = std::max<size_t>(1, kChunkBytes / len);
+    std::string buf;
+    for (uint32_t first = 1; first <= count;) {
+        uint32_t n = uint32_t(std::min<size_t>(perChunk, count - first + 1));
+        buf.resize(n * len);
+        size_t got = 0;
+        Status s = dbf.file()->read(dbf.headerLength() + uint64_t(first - 1) * len, buf.data(), buf.size(), &got);
+        if (!s) return dbf.ioError(s, EG_READ, EDBF_READ);
+        if (got != buf.size()) return dbf.corrupt("record cut short");
+        for (uint32_t i = 0; i < n; ++i)
+            if (!(s = fn(first + i, std::string_view(buf).substr(i * len, len)))) return s;
+        first += n;
+    }
+    return Status::ok();
+}
+
+Status Table::createTag(std::string_view tagName, std::string_view expression, const std::string& bagPath) {
+    if (options_.readOnly) return Status::fail(EG_READONLY, EDBF_READONLY, 0, path_);
+    Status s = goCold();
+    if (!s) return s;
+    std::string name = upperAscii(tagName);
+    if (name.empty() || name.size() > 10) return Status::fail(EG_ARG, EDBF_CREATE_INDEX, 0, path_, name);
+
+    std::unique_ptr<KeyExpr> expr;
+    if (!(s = KeyExpr::parse(expression, path_, &expr))) return s;
+    std::string blank = dbf_->blankRecord();
+    RecordBytes view(*dbf_, byName_, alias_);
+    view.set(blank);
+    KeyType type = KeyType::Character;
+    int keyLen = 0;
+    if (!(s = expr->keyInfo(view, &type, &keyLen))) return s;
+
+    // The bag: open already, existing on disk, or new.
+    std::string path = bagPath.empty() ? productionBagPath(false) : withCdxExtension(bagPath);
+    bool production = bagPath.empty();
+    if (path.empty()) path = productionBagPath(true);
+    Bag* bag = nullptr;
+    for (auto& b : bags_)
+        if (b->path == path || upperAscii(b->path) == upperAscii(path)) bag = b.get();
+    if (!bag && env_->exists(path)) {
+        if (!(s = openBag(path, production))) return s;
+        bag = bags_.back().get();
+    }
+    if (!bag) {
+        auto fresh = std::make_unique<Bag>();
+        fresh->path = path;
+        fresh->production = production;
+        std::unique_ptr<File> file;
+        if (!(s = env_->open(path, OpenMode::Create, &file))) return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
+        bool acquired = false;
+        if (!(s = file->shareLock(options_.shared ? ShareLock::Shared : ShareLock::Exclusive, &acquired)))
+            return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
+        if (!acquired) return Status::netFail(EG_CREATE, EDBF_CREATE_INDEX, OS_SHARING_VIOLATION, path);
+        File* raw = file.get();
+        if (!(s = fresh->locks.attach(raw))) return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
+        if (!(s = CdxFile::create(std::move(file), &fresh->cdx))) {
+            fresh->locks.detach();
+            return s;
+        }
+        bags_.push_back(std::move(fresh));
+        bag = bags_.back().get();
+    }
+
+    // Keys of every record, deleted ones included.
+    if (!(s = dbf_->countRecords(&recCount_))) return s;
+    KeyList keys(keyLen, type);
+    keys.reserve(recCount_);
+    std::string key;
+    s = forEachRecord(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
+        view.set(record);
+        Status k = expr->makeKey(view, keyLen, &key);
+        if (k) keys.add(key, recno);
+        return k;
+    });
+    if (!s) return s;
+
+    if (options_.shared && !(s = bag->locks.lockWait(kIndexLockOffset, 1, true))) return s;
+    if (options_.shared) s = bag->cdx->refreshIfChanged();
+    CdxTag* tag = nullptr;
+    if (s) s = bag->cdx->createTag(name, expression, type, keyLen, std::move(keys), &tag);
+    if (s) s = bag->cdx->flush(true, true);
+    if (options_.shared) {
+        Status u = bag->locks.unlock(kIndexLockOffset, 1);
+        if (s) s = u;
+    }
+    if (!s) return s;
+    tag->setKeyType(type);
+    if (bag->production && !dbf_->productionFlag()) {
+        dbf_->setProductionFlag(true);
+        written_ = true;
+    }
+    rebuildTagList();
+    if (!(s = setOrder(name))) return s;
+    return goTop();
+}
+
+Status Table::destroyTag(std::string_view tagName) {
+    if (options_.readOnly) return Status::fail(EG_READONLY, EDBF_READONLY, 0, path_);
+    Status s = goCold();
+    if (!s) return s;
+    TagState* t = findTag(tagName);
+    if (!t) return Status::fail(EG_NOORDER, 1201, 0, path_, upperAscii(tagName));
+    Bag* bag = t->bag;
+    bool wasCurrent = current() == t;
+    std::string name = t->tag->name();
+    if (options_.shared && !(s = bag->locks.lockWait(kIndexLockOffset, 1, true))) return s;
+    if (options_.shared) s = bag->cdx->refreshIfChanged();
+    // Exclusive use frees the pages; shared use leaks them, as the runtime does.
+    if (s) s = bag->cdx->destroyTag(name, !options_.shared);
+    if (s) s = bag->cdx->flush(true, true);
+    if (options_.shared) {
+        Status u = bag->locks.unlock(kIndexLockOffset, 1);
+        if (s) s = u;
+    }
+    if (!s) return s;
+    if (wasCurrent) {
+        order_ = -1;
+        cursor_.reset();
+    }
+    if (bag->production && bag->cdx->tags().empty() && dbf_->productionFlag()) {
+        dbf_->setProductionFlag(false);
+        written_ = true;
+    }
+    rebuildTagList();
+    return Status::ok();
+}
+
+Status Table::checkIndexes() {
+    Status s = goCold();
+    if (!s) return s;
+    if (!(s = lockIndex(false))) return s;
+    if (!(s = dbf_->countRecords(&recCount_))) {
+        (void)unlockIndex();
+        return s;
+    }
+    for (auto& bag : bags_)
+        if (s && !(s = bag->cdx->check())) break;
+    for (TagState& t : tags_) {
+        if (!s) break;
+        std::vector<cdx::NodeEntry> have;
+        if (!(s = t.tag->allEntries(&have))) break;
+        if (have.size() != recCount_) {
+            s = Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, t.bag->path, t.tag->name())
+                    .withDetail("tag " + t.tag->name() + " holds " + std::to_string(have.size()) + " keys for " +
+                                std::to_string(recCount_) + " records");
+            break;
+        }
+        if (!t.expr) continue;  // opaque: only the tree can be checked
+        std::vector<cdx::NodeEntry> want;
+        want.reserve(recCount_);
+        std::string key;
+        s = forEachRecord(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
+            Status k = makeKey(t, record, &key);
+            if (k) want.push_back({key, recno, 0});
+            return k;
+        });
+        if (!s) break;
+        CdxTag* tag = t.tag;
+        std::stable_sort(want.begin(), want.end(), [tag](const cdx::NodeEntry& a, const cdx::NodeEntry& b) {
+            return tag->compareEntries(a.key, a.recno, b.key, b.recno) < 0;
+        });
+        for (size_t i = 0; i < want.size(); ++i) {
+            if (want[i].recno != have[i].recno || tag->compareKeys(want[i].key, have[i].key) != 0) {
+                s = Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, t.bag->path, tag->name())
+                        .withDetail("tag " + tag->name() + ": key " + std::to_string(i + 1) + " is record " +
+                                    std::to_string(have[i].recno) + ", expected record " +
+                                    std::to_string(want[i].recno));
+                break;
+            }
+        }
+    }
+    Status u = unlockIndex();
+    return s ? u : s;
+}
+
+}  // namespace dbf

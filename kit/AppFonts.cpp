@@ -1,0 +1,5 @@
+#include "kit/AppFonts.h"
+
+std::optional<QFont> FontNormal;
+std::optional<QFont> FontBold;
+std::optional<QFont> FontBand;

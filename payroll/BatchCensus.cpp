@@ -1,0 +1,56 @@
+#include "payroll/BatchCensus.h"
+
+#include "runtime/Database.h"
+
+namespace {
+
+const BatchCensus* current = nullptr;
+const std::vector<uint32_t> kNone;
+
+QString trimmedRight(QString text) {
+    while (text.endsWith(u' ')) text.chop(1);
+    return text;
+}
+
+template <class F>
+void eachLiveRecord(runtime::WorkArea& area, F&& visit) {
+    const uint32_t back = area.recNo();
+    const uint32_t count = area.lastRec();
+    for (uint32_t n = 1; n <= count; ++n) {
+        area.goTo(n);
+        if (!area.deleted()) visit(n);
+    }
+    area.goTo(back);
+}
+
+}  // namespace
+
+BatchCensus::BatchCensus() : previous_(current) {
+    runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
+    eachLiveRecord(workers, [&](uint32_t n) {
+        const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
+        workersByKey_[key].push_back(n);
+        if (workers.fieldGet(QStringLiteral("FamNum")).logical())
+            family_.push_back({trimmedRight(key), workers.fieldGet(QStringLiteral("Antiguedad")).date(),
+                               workers.fieldGet(QStringLiteral("FechaB")).date()});
+    });
+    runtime::WorkArea& employers = runtime::Database::require(QStringLiteral("HEMPRESA"));
+    eachLiveRecord(employers, [&](uint32_t n) {
+        employersByNumber_[trimmedRight(employers.fieldGet(QStringLiteral("NumCliente")).text())].push_back(n);
+    });
+    current = this;
+}
+
+BatchCensus::~BatchCensus() { current = previous_; }
+
+const BatchCensus* BatchCensus::active() { return current; }
+
+const std::vector<uint32_t>& BatchCensus::workersWithKey(const QString& key) const {
+    const auto it = workersByKey_.constFind(key);
+    return it == workersByKey_.cend() ? kNone : *it;
+}
+
+const std::vector<uint32_t>& BatchCensus::employersWithNumber(const QString& number) const {
+    const auto it = employersByNumber_.constFind(number);
+    return it == employersByNumber_.cend() ? kNone : *it;
+}

@@ -1,0 +1,206 @@
+// Building one payslip of the batch, the existing payslips of a month, the
+// recovery folder and the value equality of the checks.
+#include <QDir>
+
+#include "datastore/DataDictionary.h"
+#include "kit/MessageBox.h"
+#include "payroll/BatchCensus.h"
+#include "payroll/BatchPayroll.h"
+#include "payroll/PayslipCalc.h"
+#include "payroll/PeriodRules.h"
+#include "runtime/Clock.h"
+#include "runtime/Database.h"
+#include "runtime/Paths.h"
+
+using payroll::setValue;
+using runtime::Database;
+using runtime::Decimal;
+using runtime::Value;
+using runtime::WorkArea;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Nóminas");
+
+QString trimmedRight(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
+}
+
+QString textField(WorkArea& area, const char* field) {
+    const Value v = area.fieldGet(QString::fromLatin1(field));
+    return v.isCharacter() ? v.text() : QString();
+}
+
+Decimal numberField(WorkArea& area, const char* field) {
+    const Value v = area.fieldGet(QString::fromLatin1(field));
+    return v.isNumeric() ? v.number() : Decimal(0);
+}
+
+// Walks a table by record number, deleted records included, and puts its
+// record pointer back afterwards.
+template <class F>
+void walkRecords(WorkArea& area, F&& visit) {
+    const uint32_t back = area.recNo();
+    struct PutBack {
+        WorkArea& area;
+        uint32_t recno;
+        ~PutBack() {
+            try {
+                area.goTo(recno);
+            } catch (...) {
+            }
+        }
+    } putBack{area, back};
+    const uint32_t count = area.lastRec();
+    for (uint32_t n = 1; n <= count; ++n) {
+        area.goTo(n);
+        if (!visit(n)) break;
+    }
+}
+
+// The record numbers of the employers that are not deleted with this number.
+std::vector<uint32_t> employerRecords(WorkArea& employers, const QString& number) {
+    if (const BatchCensus* census = BatchCensus::active()) return census->employersWithNumber(number);
+    std::vector<uint32_t> found;
+    walkRecords(employers, [&](uint32_t n) {
+        if (!employers.deleted() && trimmedRight(textField(employers, "NumCliente")) == number) found.push_back(n);
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
+bool QZVALORIGUAL(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+    case Value::Kind::Character:
+        return trimmedRight(a.text()) == trimmedRight(b.text());
+    case Value::Kind::Numeric:
+        return (a.number() - b.number()).abs() < Decimal::fromString(u"0.00001");
+    default:
+        return a == b;
+    }
+}
+
+std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString& relationKey) {
+    WorkArea& payslips = Database::require(QStringLiteral("HNOMINA"));
+    WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
+    std::vector<ExistingPayslip> found;
+    walkRecords(payslips, [&](uint32_t n) {
+        if (payslips.deleted() || textField(payslips, "AnMes") != month) return true;
+        const QString key = textField(payslips, "ClaveNom");
+        if (!relationKey.isEmpty() && key != relationKey) return true;
+        ExistingPayslip entry{key, month, {}, trimmedRight(textField(payslips, "Nombre")), n};
+        const QString number = key.left(4);
+        entry.employer = number;
+        const std::vector<uint32_t> records = employerRecords(employers, number);
+        if (!records.empty()) {
+            const uint32_t back = employers.recNo();
+            employers.goTo(records.front());
+            entry.employer = trimmedRight(textField(employers, "Nombre")) + QStringLiteral(" (") + number +
+                             QStringLiteral(")");
+            employers.goTo(back);
+        }
+        found.push_back(entry);
+        return true;
+    });
+    return found;
+}
+
+QString QZDUPTEXTO(const std::vector<ExistingPayslip>& existing) {
+    QString text;
+    for (const ExistingPayslip& e : existing)
+        text += e.employer + QStringLiteral(" / ") + e.worker + QStringLiteral(" [") + e.relationKey +
+                QStringLiteral("]\r\n");
+    return text;
+}
+
+QString QZTMPNOM() {
+    QDir data;
+    if (!data.exists(QStringLiteral("RECUPERACION"))) data.mkdir(QStringLiteral("RECUPERACION"));
+    for (int counter = 1; counter <= 9999; ++counter) {
+        const QDateTime now = runtime::Clock::now();
+        const QString name = QStringLiteral("RECUPERACION\\NOM") + now.toString(QStringLiteral("yyyyMMddhhmmss")) +
+                             QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
+        const QString path = runtime::fsPath(name);
+        if (data.exists(path)) continue;
+        data.mkdir(path);
+        return data.exists(path) ? name + QStringLiteral("\\") : QString();
+    }
+    return {};
+}
+
+std::optional<Values> QZNOMMODELO(const QString& month) {
+    WorkArea& card = Database::require(QStringLiteral("HTRABAJA"));
+    const std::optional<MonthDates> dates =
+        QZFECHASNOM(month, card.fieldGet(QStringLiteral("Antiguedad")).date(),
+                    card.fieldGet(QStringLiteral("FechaB")).date());
+    if (!dates) return std::nullopt;
+
+    const QString key = textField(card, "ClaveTra").trimmed();
+    const QString workerNumber = textField(card, "NumTrabaja").trimmed();
+    if (key.size() != 8 || key.left(4).trimmed().isEmpty() || workerNumber.isEmpty() || key.right(4) != workerNumber) {
+        kit::MsgStop(QStringLiteral("La trabajadora no tiene una relación válida con su empleador."), kTitle);
+        return std::nullopt;
+    }
+    WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
+    const std::vector<uint32_t> employer = employerRecords(employers, key.left(4));
+    if (employer.size() != 1) {
+        kit::MsgStop(QStringLiteral("No hay un único empleador para esta relación."), kTitle);
+        return std::nullopt;
+    }
+    employers.goTo(employer.front());
+
+    const int year = month.left(4).toInt();
+    const int monthNumber = month.mid(4, 2).toInt();
+    const bool wholeMonth = dates->days == runtime::Date::daysInMonth(year, monthNumber);
+    Decimal salary = numberField(card, "SalarioFij");
+    const Decimal extra = card.fieldGet(QStringLiteral("Prorrata")).logical() ? numberField(card, "PagasEx") : Decimal(0);
+    const Decimal inKind = numberField(card, "ValEspecie");
+    const Decimal irpf = numberField(card, "IrpfTra");
+    if (salary.isNegative() || extra.isNegative() || inKind.isNegative() || irpf.isNegative() || irpf > Decimal(100)) {
+        kit::MsgStop(QStringLiteral("Revise salario, pagas, especie e IRPF de la ficha."), kTitle);
+        return std::nullopt;
+    }
+    const QString mode = textField(card, "Modo");
+    const bool hourly = mode == QStringLiteral("H");
+    if (hourly) {
+        const Decimal price = numberField(card, "PrecioHora");
+        const Decimal hours = numberField(card, "HorasMes");
+        if (price.sign() <= 0 || hours.sign() <= 0) {
+            kit::MsgStop(QStringLiteral("Con salario por horas la ficha necesita precio hora y horas al mes."), kTitle);
+            return std::nullopt;
+        }
+        salary = (price * hours).round2();
+    }
+    // The month factor days / 30 applied as amount x days / 30, exactly.
+    const auto forMonth = [&](const Decimal& amount) {
+        return wholeMonth ? amount.round2() : (amount * Decimal(dates->days)).div(Decimal(30), 2);
+    };
+
+    const Dictionary dict = QZDEF(QStringLiteral("HNOMINA"));
+    Values payslip = payroll::emptyValues(dict);
+    setValue(dict, payslip, QStringLiteral("AnMesNum"), Value(month + key.left(4)));
+    setValue(dict, payslip, QStringLiteral("AnMes"), Value(month));
+    setValue(dict, payslip, QStringLiteral("ClaveNom"), card.fieldGet(QStringLiteral("ClaveTra")));
+    setValue(dict, payslip, QStringLiteral("NumTra"), card.fieldGet(QStringLiteral("NumTrabaja")));
+    setValue(dict, payslip, QStringLiteral("NifEmpre"), employers.fieldGet(QStringLiteral("Nif")));
+    setValue(dict, payslip, QStringLiteral("Dni"), card.fieldGet(QStringLiteral("DniTra")));
+    setValue(dict, payslip, QStringLiteral("Nombre"), card.fieldGet(QStringLiteral("NombreTra")));
+    setValue(dict, payslip, QStringLiteral("Contrato"), card.fieldGet(QStringLiteral("Contrato")));
+    setValue(dict, payslip, QStringLiteral("Modo"), card.fieldGet(QStringLiteral("Modo")));
+    setValue(dict, payslip, QStringLiteral("HorasMes"), Value(hourly ? numberField(card, "HorasMes") : Decimal(0)));
+    setValue(dict, payslip, QStringLiteral("CotDesde"), Value(dates->from));
+    setValue(dict, payslip, QStringLiteral("CotHasta"), Value(dates->to));
+    setValue(dict, payslip, QStringLiteral("TDias"), Value(dates->days));
+    setValue(dict, payslip, QStringLiteral("RetMes"), Value(salary + extra + inKind));
+    setValue(dict, payslip, QStringLiteral("Salario"), Value(forMonth(salary)));
+    setValue(dict, payslip, QStringLiteral("PagaE"), Value(forMonth(extra)));
+    setValue(dict, payslip, QStringLiteral("Especie"), Value(forMonth(inKind)));
+    setValue(dict, payslip, QStringLiteral("PorIRPF"), Value(irpf));
+    if (!QZCALCULA(payslip)) return std::nullopt;
+    return payslip;
+}

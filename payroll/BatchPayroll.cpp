@@ -1,0 +1,164 @@
+// The month prompt and the batch payroll of a month.
+#include "payroll/BatchPayroll.h"
+
+#include <QFile>
+#include <QSet>
+
+#include "datastore/MaintenanceMode.h"
+#include "kit/AppFonts.h"
+#include "kit/Dialog.h"
+#include "kit/MessageBox.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Choice.h"
+#include "kit/controls/Get.h"
+#include "kit/controls/Say.h"
+#include "payroll/BatchCensus.h"
+#include "payroll/PeriodRules.h"
+#include "runtime/Clock.h"
+#include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
+
+using runtime::Database;
+using runtime::Decimal;
+using runtime::raiseFailure;
+using runtime::Value;
+using runtime::WorkArea;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Nóminas");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString trimmedRight(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
+}
+
+int wholeNumber(const Value& v) {
+    if (!v.isNumeric()) return -1;
+    const Decimal n = v.number();
+    return n == n.truncate(0) ? static_cast<int>(n.toInt64()) : -1;
+}
+
+// Asks before regenerating payslips of the month that exist already.
+void confirmRegeneration(const QString& month, const std::vector<ExistingPayslip>& existing) {
+    if (existing.empty()) return;
+    kit::MsgInfo(QStringLiteral("Esa nómina ya existe; para generarla de nuevo hay que eliminarla previamente.") + kCrLf +
+                     QStringLiteral("Mes/año: ") + month.mid(4, 2) + QStringLiteral("/") + month.left(4) + kCrLf +
+                     QZDUPTEXTO(existing),
+                 QStringLiteral("Nóminas existentes"));
+    if (!kit::MsgYesNo(QStringLiteral("¿Quiere eliminar automáticamente las nóminas indicadas de este mes/año y "
+                                      "generarlas de nuevo?") +
+                           kCrLf + QStringLiteral("No se cambia ningún otro mes ni relación."),
+                       QStringLiteral("Eliminar y regenerar")))
+        raiseFailure(QStringLiteral("Operación cancelada. No se ha eliminado ni escrito nada."));
+}
+
+// Walks the worker records and builds one calculated payslip per relation
+// with days of registration in the month; the first bad record stops it all.
+std::vector<Values> buildPayslips(const QString& month, const QString& relationKey, const runtime::Date& first,
+                                  const runtime::Date& last) {
+    WorkArea& workers = Database::require(QStringLiteral("HTRABAJA"));
+    const BatchCensus census;
+    std::vector<Values> payslips;
+    QSet<QString> seen;
+    const uint32_t count = workers.lastRec();
+    for (uint32_t n = 1; n <= count; ++n) {
+        workers.goTo(n);
+        if (workers.deleted()) continue;
+        const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
+        if (!relationKey.isEmpty() && trimmedRight(key) != trimmedRight(relationKey)) continue;
+        const QString name = trimmedRight(workers.fieldGet(QStringLiteral("NombreTra")).text());
+        const runtime::Date hired = workers.fieldGet(QStringLiteral("Antiguedad")).date();
+        const runtime::Date left = workers.fieldGet(QStringLiteral("FechaB")).date();
+        if (hired.isEmpty() || (!left.isEmpty() && left < hired))
+            raiseFailure(QStringLiteral("Fecha de alta/baja incoherente en ") + name +
+                         QStringLiteral(". No se ha guardado el lote."));
+        if (hired > last || (!left.isEmpty() && left < first)) continue;
+        if (seen.contains(key)) raiseFailure(QStringLiteral("Relación duplicada: ") + key);
+        seen.insert(key);
+        std::optional<Values> payslip = QZNOMMODELO(month);
+        workers.goTo(n);
+        if (!payslip)
+            raiseFailure(QStringLiteral("No se puede calcular ") + name +
+                         QStringLiteral(". No se ha guardado ninguna nómina."));
+        payslips.push_back(std::move(*payslip));
+    }
+    return payslips;
+}
+
+}  // namespace
+
+std::optional<MonthChoice> QZPIDEMES(const QString& title, const QString& text) {
+    kit::DialogPtr dialog;
+    try {
+        dialog = kit::Dialog::fromTemplate(QStringLiteral("QZ_MES"));
+    } catch (const runtime::RuntimeError& error) {
+        kit::MsgStop(error.description, kTitle);
+        return std::nullopt;
+    }
+    const QDate today = runtime::Clock::today();
+    Value year(today.year());
+    Value month(today.month());
+    bool all = false;
+    dialog->setWindowTitle(title);
+    if (FontNormal) dialog->setDialogFont(*FontNormal);
+    kit::Say::of(*dialog, 1001).setText(text);
+    kit::Get::of(*dialog, 1002).setPicture(QStringLiteral("9999")).bind(kit::Binding<Value>::to(year), 4, 0);
+    kit::Get::of(*dialog, 1003).setPicture(QStringLiteral("99")).bind(kit::Binding<Value>::to(month), 2, 0);
+    kit::CheckBox::of(*dialog, 1004).bind(kit::Binding<bool>::to(all));
+    kit::Dialog* d = dialog.get();
+    kit::Button::of(*dialog, 101).onClick([d] { d->end(true); });
+    kit::Button::of(*dialog, 102).onClick([d] { d->end(false); });
+    if (!dialog->run()) return std::nullopt;
+    const int y = wholeNumber(year);
+    const int m = wholeNumber(month);
+    if (y < 1900 || y > 2100 || m < 1 || m > 12) {
+        kit::MsgStop(QStringLiteral("Indique un año y mes válidos."), kTitle);
+        return std::nullopt;
+    }
+    return MonthChoice{QStringLiteral("%1%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')), all};
+}
+
+bool QZNOMLOTE(const QString& month, const QString& relationKey) {
+    const int year = month.left(4).toInt();
+    const int monthNumber = month.mid(4, 2).toInt();
+    const runtime::Date first(year, monthNumber, 1);
+    const runtime::Date last = QZULTDIA(year, monthNumber);
+
+    MaintenanceState state;
+    size_t made = 0;
+    const std::optional<runtime::FailureValue> failure = runProtected(
+        [&] {
+            QZMANTINICIO(state);
+            QZABREEXCLUSIVA();
+            const std::vector<ExistingPayslip> existing = QZNOMDUPLICADAS(month, relationKey);
+            confirmRegeneration(month, existing);
+            Database::require(QStringLiteral("HTABLAS")).ordListAdd(QStringLiteral("HTABLAS.CDX"));
+            std::vector<Values> payslips;
+            kit::MsgWait(QStringLiteral("Calculando las nóminas de ") + month.mid(4, 2) + QStringLiteral("/") +
+                             month.left(4) + QStringLiteral("..."),
+                         kTitle, [&] { payslips = buildPayslips(month, relationKey, first, last); });
+            if (payslips.empty()) raiseFailure(QStringLiteral("No hay relaciones con días de alta en el mes elegido."));
+            const QString folder = QZTMPNOM();
+            if (folder.isEmpty())
+                raiseFailure(QStringLiteral("No puedo crear la carpeta de recuperación temporal del lote."));
+            if (!QZNOMPUBLICA(payslips, folder, existing))
+                raiseFailure(QStringLiteral("El lote no pudo publicarse. Recuperación técnica en ") + folder);
+            made = payslips.size();
+            QZLIMPIATMP(folder);
+        });
+    const bool ok = !failure;
+    if (QFile::exists(QStringLiteral("QZ_NOM_LOTE.JSON"))) {
+        QZMANTCERRAR(QZERRORMANT(failure.value_or(runtime::FailureValue())) + kCrLf +
+                     QStringLiteral("Hay un diario de lote pendiente. No continúe editando; conserve las copias."));
+        return false;
+    }
+    if (!QZMANTFIN(state)) return false;
+    if (ok)
+        kit::MsgInfo(QString::number(made) + QStringLiteral(" nómina(s) calculadas."), kTitle);
+    else
+        kit::MsgStop(QZERRORMANT(failure.value_or(runtime::FailureValue())), kTitle);
+    return ok;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The batch payroll: every payslip of the program is made here, for one
+// relation or for all, all or nothing: built and calculated in maintenance
+// mode, staged as a complete new payslip table in a recovery folder, checked,
+// indexed and swapped in under the install journal.
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "payroll/RecordValues.h"
+#include "runtime/Value.h"
+
+// The month prompt's answer: YYYYMM and whether all relations were asked for.
+struct MonthChoice {
+    QString month;
+    bool allRelations = false;
+};
+
+// A payslip of the month that already exists.
+struct ExistingPayslip {
+    QString relationKey;  // ClaveNom as stored
+    QString month;        // YYYYMM
+    QString employer;     // employer name + " (" + number + ")", or the number alone
+    QString worker;       // Nombre without trailing blanks
+    uint32_t record = 0;  // record number in HNOMINA
+};
+
+// The month prompt (template "QZ_MES"); no value when cancelled or invalid.
+std::optional<MonthChoice> QZPIDEMES(const QString& title, const QString& text);
+
+// The batch for a month YYYYMM and a relation key (empty: all relations).
+// Shows its closing message; true when the payslips were installed.
+bool QZNOMLOTE(const QString& month, const QString& relationKey);
+
+// The calculated payslip of the current HTRABAJA record for a month, or no
+// value after its message.
+std::optional<Values> QZNOMMODELO(const QString& month);
+
+// The payslips of a month (and relation, when given) that are not deleted.
+std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString& relationKey);
+
+// One line per existing payslip: employer / worker [key], CR LF.
+QString QZDUPTEXTO(const std::vector<ExistingPayslip>& existing);
+
+// A new recovery folder "RECUPERACION\NOM<date><time><counter>\", or empty.
+QString QZTMPNOM();
+
+// Stages, checks, indexes and installs the new payslip table; false after its
+// own message (title "Lote de nóminas").
+bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
+                  const std::vector<ExistingPayslip>& existing);
+
+// Equality of the checks: same kind; texts equal without trailing blanks;
+// numbers closer than 0.00001; dates and logicals equal.
+bool QZVALORIGUAL(const runtime::Value& a, const runtime::Value& b);

@@ -1,0 +1,146 @@
+// Publishing a batch: the complete new payslip table is staged in the
+// recovery folder, checked record by record, indexed and swapped in under the
+// install journal.
+#include <QSet>
+
+#include "datastore/DataDictionary.h"
+#include "datastore/IndexTags.h"
+#include "kit/MessageBox.h"
+#include "payroll/BatchPayroll.h"
+#include "datastore/MaintenanceMode.h"
+#include "payroll/InstallJournal.h"
+#include "runtime/Database.h"
+#include "runtime/Paths.h"
+#include "runtime/RuntimeError.h"
+
+using runtime::Database;
+using runtime::raiseFailure;
+using runtime::ShareMode;
+using runtime::Value;
+using runtime::WorkArea;
+
+namespace {
+
+const QString kPayslips = QStringLiteral("HNOMINA");
+const QString kStage = QStringLiteral("QZ_STAGE");
+
+QString replacementKey(const QString& relationKey, const QString& month) { return relationKey + month; }
+
+QString text(const WorkArea& area, const char* field) {
+    const Value v = area.fieldGet(QString::fromLatin1(field));
+    return v.isCharacter() ? v.text() : QString();
+}
+
+QSet<QString> keysToReplace(const std::vector<Values>& payslips, const std::vector<ExistingPayslip>& existing) {
+    const Dictionary dict = QZDEF(kPayslips);
+    const int key = QZPOS(dict, QStringLiteral("ClaveNom"));
+    const int month = QZPOS(dict, QStringLiteral("AnMes"));
+    QSet<QString> keys;
+    for (const ExistingPayslip& e : existing) keys.insert(replacementKey(e.relationKey, e.month));
+    for (const Values& p : payslips) keys.insert(replacementKey(p[key - 1].text(), p[month - 1].text()));
+    return keys;
+}
+
+// Copies the payslips that stay, field bytes unchanged, and answers their
+// record numbers in HNOMINA.
+std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const QSet<QString>& replace) {
+    std::vector<uint32_t> copied;
+    const uint32_t count = live.lastRec();
+    const int fields = live.fieldCount();
+    for (uint32_t n = 1; n <= count; ++n) {
+        live.goTo(n);
+        if (!live.deleted() && replace.contains(replacementKey(text(live, "ClaveNom"), text(live, "AnMes")))) continue;
+        if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
+        for (int pos = 1; pos <= fields; ++pos) {
+            const dbf::Status s = stage.table().put(pos, live.table().raw(pos));
+            if (!s.isOk()) throw runtime::RuntimeError::fromStatus(s);
+        }
+        if (live.deleted()) stage.deleteRecord();
+        copied.push_back(n);
+    }
+    return copied;
+}
+
+void appendNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
+    for (const Values& p : payslips) {
+        if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
+        for (size_t i = 0; i < p.size(); ++i) stage.fieldPut(static_cast<int>(i) + 1, p[i]);
+    }
+    stage.commit();
+}
+
+void checkNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
+    const Dictionary dict = QZDEF(kPayslips);
+    const uint32_t first = stage.lastRec() - static_cast<uint32_t>(payslips.size()) + 1;
+    for (size_t k = 0; k < payslips.size(); ++k) {
+        stage.goTo(first + static_cast<uint32_t>(k));
+        for (size_t i = 0; i < dict.size(); ++i)
+            if (!QZVALORIGUAL(stage.fieldGet(static_cast<int>(i) + 1), payslips[k][i]))
+                raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") + dict[i].name);
+    }
+}
+
+void checkCopiedRecords(WorkArea& live, WorkArea& stage, const std::vector<uint32_t>& copied) {
+    const int fields = live.fieldCount();
+    for (size_t k = 0; k < copied.size(); ++k) {
+        live.goTo(copied[k]);
+        stage.goTo(static_cast<uint32_t>(k) + 1);
+        if (live.deleted() != stage.deleted()) raiseFailure(QStringLiteral("Estado borrado distinto en temporal."));
+        for (int pos = 1; pos <= fields; ++pos)
+            if (!QZVALORIGUAL(live.fieldGet(pos), stage.fieldGet(pos)))
+                raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));
+    }
+}
+
+void closeIfOpen(const QString& alias) {
+    if (Database::area(alias)) Database::close(alias);
+}
+
+}  // namespace
+
+bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
+                  const std::vector<ExistingPayslip>& existing) {
+    runtime::SettingsGuard keepSettings;
+    const QString staged = folder + QStringLiteral("NUEVO");
+    const std::optional<runtime::FailureValue> failure = runProtected(
+        [&] {
+            const QSet<QString> replace = keysToReplace(payslips, existing);
+            WorkArea& live = Database::require(kPayslips);
+            live.commit();
+            live.ordListClear();
+
+            Database::create(runtime::fsPath(staged), driverStructure(QZESTR(kPayslips)));
+            Database::setAutoOpen(false);
+            if (Database::use(runtime::fsPath(staged), kStage, ShareMode::Exclusive) == 0)
+                raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
+            Database::setDeletedHidden(false);
+            WorkArea& stage = Database::require(kStage);
+
+            const std::vector<uint32_t> copied = copyKeptRecords(live, stage, replace);
+            appendNewPayslips(stage, payslips);
+            checkNewPayslips(stage, payslips);
+            checkCopiedRecords(live, stage, copied);
+            if (stage.lastRec() != copied.size() + payslips.size())
+                raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
+
+            Database::close(kStage);
+            Database::close(kPayslips);
+            if (Database::use(runtime::fsPath(staged), kPayslips, ShareMode::Exclusive) == 0)
+                raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
+            QZINDEXTAGS(kPayslips, runtime::fsPath(staged));
+            Database::require(kPayslips).commit();
+            Database::close(kPayslips);
+
+            if (!QZNOMINSTALA(staged, folder))
+                raiseFailure(QStringLiteral("No se instala el lote; se conserva la copia previa."));
+            if (Database::use(kPayslips, kPayslips, ShareMode::Exclusive) == 0)
+                raiseFailure(QStringLiteral("No puedo abrir HNOMINA.DBF en exclusiva."));
+        });
+    const bool ok = !failure;
+    try {
+        closeIfOpen(kStage);
+    } catch (...) {
+    }
+    if (!ok) kit::MsgStop(QZERRORMANT(failure.value_or(runtime::FailureValue())), QStringLiteral("Lote de nóminas"));
+    return ok;
+}

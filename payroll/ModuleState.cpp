@@ -1,0 +1,4 @@
+#include "payroll/ModuleState.h"
+
+bool RecalcBusy = false;
+QString NewWorkerEmployer;

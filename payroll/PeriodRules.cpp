@@ -1,0 +1,192 @@
+#include "payroll/PeriodRules.h"
+
+#include "kit/MessageBox.h"
+#include "runtime/RuntimeError.h"
+
+using payroll::dateOf;
+using payroll::flagOf;
+using payroll::numberOf;
+using payroll::valueOf;
+using runtime::Date;
+using runtime::Decimal;
+using runtime::Value;
+
+namespace {
+
+const QString kNomina = QStringLiteral("Nómina");
+const QString kPeriodos = QStringLiteral("Períodos");
+
+bool refuse(const QString& text, const QString& title) {
+    kit::MsgStop(text, title);
+    return false;
+}
+
+bool isDigits(const QString& text) {
+    for (QChar c : text)
+        if (!c.isDigit() || c.unicode() > 127) return false;
+    return !text.isEmpty();
+}
+
+}  // namespace
+
+Date QZULTDIA(int year, int month) {
+    if (month == 12) return Date(year, 12, 31);
+    return Date(year, month + 1, 1).addDays(-1);
+}
+
+std::optional<MonthDates> QZFECHASNOM(const QString& month, const Date& hire, const Date& leave) {
+    const QString yearText = month.left(4);
+    const QString monthText = month.mid(4, 2);
+    const int year = isDigits(yearText) ? yearText.toInt() : 0;
+    const int monthNo = isDigits(monthText) ? monthText.toInt() : 0;
+    if (month.size() != 6 || year < 1900 || monthNo < 1 || monthNo > 12) {
+        refuse(QStringLiteral("Año/mes de nómina incoherente."), kNomina);
+        return std::nullopt;
+    }
+    if (hire.isEmpty() || (!leave.isEmpty() && leave < hire)) {
+        refuse(QStringLiteral("Indique una fecha de alta válida; la baja no puede ser anterior."), kNomina);
+        return std::nullopt;
+    }
+    const Date first(year, monthNo, 1);
+    const Date last = QZULTDIA(year, monthNo);
+    const Date from = hire > first ? hire : first;
+    const Date to = (!leave.isEmpty() && leave < last) ? leave : last;
+    if (from > to) {
+        refuse(QStringLiteral(
+                   "La trabajadora no tiene días de alta en este mes. No se genera ni calcula la nómina."),
+               kNomina);
+        return std::nullopt;
+    }
+    return MonthDates{from, to, static_cast<int>(to - from) + 1};
+}
+
+bool QZNOMENTRADAS(const Values& payslip) {
+    const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
+    for (const char* name : {"Salario", "PagaE", "Especie", "HorasMes"}) {
+        const QString field = QString::fromLatin1(name);
+        const Value v = valueOf(dict, payslip, field);
+        if (!v.isNumeric()) return refuse(QStringLiteral("Complete el importe numérico: ") + field, kNomina);
+        if (v.number().isNegative())
+            return refuse(QStringLiteral("El importe no puede ser negativo: ") + field, kNomina);
+    }
+    const Value irpf = valueOf(dict, payslip, QStringLiteral("PorIRPF"));
+    if (!irpf.isNumeric()) return refuse(QStringLiteral("Complete el porcentaje numérico de IRPF."), kNomina);
+    if (irpf.number().isNegative() || irpf.number() > Decimal(100))
+        return refuse(QStringLiteral("IRPF debe estar entre 0 y 100%."), kNomina);
+    const Value contrato = valueOf(dict, payslip, QStringLiteral("Contrato"));
+    const Value modo = valueOf(dict, payslip, QStringLiteral("Modo"));
+    if (!contrato.isCharacter() || !modo.isCharacter())
+        return refuse(QStringLiteral("Complete contrato y modo salarial."), kNomina);
+    const QStringList contracts{QStringLiteral("I"), QStringLiteral("T"), QStringLiteral("F")};
+    const QStringList modes{QStringLiteral("M"), QStringLiteral("H")};
+    if (!contracts.contains(contrato.text()) || !modes.contains(modo.text()))
+        return refuse(QStringLiteral("Contrato I/T/F y modo salarial M/H deben ser válidos."), kNomina);
+    if (modo.text() == u"H" && valueOf(dict, payslip, QStringLiteral("HorasMes")).number().sign() <= 0)
+        return refuse(QStringLiteral("Con salario por horas indique las horas del mes."), kNomina);
+    return true;
+}
+
+namespace {
+
+struct SubPeriod {
+    Date start;
+    Date end;
+    int days = 0;
+    bool benefit = false;
+};
+
+QString subPeriodText(const std::vector<SubPeriod>& parts) {
+    QStringList out;
+    for (const SubPeriod& p : parts)
+        out << p.start.toDtos() + u'-' + p.end.toDtos() + u':' + QString::number(p.days) +
+                   (p.benefit ? QStringLiteral(" B") : QStringLiteral(" S"));
+    return out.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+std::optional<PeriodResult> QZCOTPERIODO(const Dictionary& dict, const Values& payslip,
+                                         const Date& monthFirst, const Date& monthLast) {
+    const Date from = dateOf(dict, payslip, QStringLiteral("CotDesde"));
+    const Date to = dateOf(dict, payslip, QStringLiteral("CotHasta"));
+    // QZAUTONOM sets the period; anything else is a caller's mistake, not a
+    // payslip to refuse.
+    if (from.isEmpty() || to.isEmpty() || to < from)
+        throw runtime::RuntimeError(QStringLiteral("Error de argumento"), runtime::kEgArg, 0, 0, {},
+                                    QStringLiteral("QZCOTPERIODO"))
+            .raisedHere();
+    const bool whole = from == monthFirst && to == monthLast;
+    const Decimal retMes = numberOf(dict, payslip, QStringLiteral("RetMes"));
+    const Decimal earnings = numberOf(dict, payslip, QStringLiteral("Salario")) +
+                             numberOf(dict, payslip, QStringLiteral("PagaE")) +
+                             numberOf(dict, payslip, QStringLiteral("Especie"));
+    if (!whole && retMes.sign() <= 0) {
+        refuse(QStringLiteral(
+                   "Indique retribución mensual de referencia con pagas y especie, no el devengo parcial."),
+               kPeriodos);
+        return std::nullopt;
+    }
+    if (retMes.isNegative() || earnings.isNegative()) {
+        refuse(QStringLiteral("Retribución de referencia y devengos no pueden ser negativos."), kPeriodos);
+        return std::nullopt;
+    }
+
+    const bool anyBenefit =
+        flagOf(dict, payslip, QStringLiteral("BenGen")) || flagOf(dict, payslip, QStringLiteral("BenFam")) ||
+        flagOf(dict, payslip, QStringLiteral("BenDes")) || flagOf(dict, payslip, QStringLiteral("BenFog"));
+    const Date benFrom = dateOf(dict, payslip, QStringLiteral("BenDesde"));
+    const Date benTo = dateOf(dict, payslip, QStringLiteral("BenHasta"));
+    auto isBenefitDay = [&](const Date& day) {
+        return anyBenefit && day >= benFrom && (benTo.isEmpty() || day <= benTo);
+    };
+
+    std::vector<SubPeriod> parts;
+    SubPeriod running{from, from, 0, isBenefitDay(from)};
+    for (Date day = from.addDays(1); day <= to; day = day.addDays(1)) {
+        const bool flag = isBenefitDay(day);
+        if (flag != running.benefit) {
+            const Date previous = day.addDays(-1);
+            parts.push_back(
+                {running.start, previous, static_cast<int>(day - running.start), running.benefit});
+            running = SubPeriod{day, day, 0, flag};
+        }
+    }
+    parts.push_back({running.start, to, static_cast<int>(to - running.start) + 1, running.benefit});
+    if (whole) parts.back().days += 30 - monthLast.day();
+
+    PeriodResult result;
+    for (const SubPeriod& p : parts) {
+        result.contributionDays += p.days;
+        if (p.benefit) result.benefitDays += p.days;
+    }
+    result.referencePay = whole ? earnings : retMes;
+    result.subPeriods = subPeriodText(parts);
+    result.from = from;
+    result.to = to;
+    return result;
+}
+
+std::optional<BenefitPercentages> benefitPercentages(const Values& payslip, const Values& rateTable) {
+    const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
+    const Dictionary& tab = payroll::dictionary(QStringLiteral("HTABLAS"));
+    const bool gen = flagOf(nom, payslip, QStringLiteral("BenGen"));
+    const bool fam = flagOf(nom, payslip, QStringLiteral("BenFam"));
+    const bool des = flagOf(nom, payslip, QStringLiteral("BenDes"));
+    const bool fog = flagOf(nom, payslip, QStringLiteral("BenFog"));
+    if ((gen || fam || des || fog) && !flagOf(tab, rateTable, QStringLiteral("BenTabOK"))) {
+        refuse(QStringLiteral("Confirme los porcentajes de beneficios de la tabla antes de calcular."),
+               QStringLiteral("Beneficios"));
+        return std::nullopt;
+    }
+    BenefitPercentages out;
+    if (gen) out.commonContingencies = numberOf(tab, rateTable, QStringLiteral("BenCC"));
+    if (fam) out.commonContingencies = numberOf(tab, rateTable, QStringLiteral("ReduFamNum"));
+    if (des) out.unemployment = numberOf(tab, rateTable, QStringLiteral("BenDe"));
+    if (fog) out.fogasa = numberOf(tab, rateTable, QStringLiteral("BenFo"));
+    return out;
+}
+
+std::optional<BenefitPercentages> QZBENMES(const Dictionary&, const Values& payslip, const Date&,
+                                           const Date&) {
+    return benefitPercentages(payslip, QZREGISTRO(QStringLiteral("HTABLAS")));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Record values (aVal): one runtime::Value per field of a table, in data
+// dictionary order. The payroll rules read and write them by field name.
+#include "datastore/DataDictionary.h"
+#include "runtime/Value.h"
+
+#include <QString>
+
+#include <vector>
+
+using Values = std::vector<runtime::Value>;
+
+namespace payroll {
+
+// The data dictionary of a main table (QZDEF), built once and kept.
+const Dictionary& dictionary(const QString& table);
+
+// 1-based position of a field by name, case ignored (as QZPOS), 0 when absent.
+int fieldPos(const Dictionary& dict, const QString& name);
+
+// The definition of a field by name (case ignored), or null.
+const FieldDef* fieldDef(const Dictionary& dict, const QString& name);
+
+// The value of a field; nil when the dictionary or the values lack it.
+runtime::Value valueOf(const Dictionary& dict, const Values& values, const QString& name);
+// Writes a field's value; a name the dictionary lacks is a programming error
+// and raises a runtime error naming it.
+void setValue(const Dictionary& dict, Values& values, const QString& name, const runtime::Value& value);
+
+// Typed reads: a nil value reads as 0, false, the empty date or an empty text;
+// a value of another kind raises the runtime's type error.
+runtime::Decimal numberOf(const Dictionary& dict, const Values& values, const QString& name);
+bool flagOf(const Dictionary& dict, const Values& values, const QString& name);
+runtime::Date dateOf(const Dictionary& dict, const Values& values, const QString& name);
+QString textOf(const Dictionary& dict, const Values& values, const QString& name);
+
+// The empty value of every field, in dictionary order.
+Values emptyValues(const Dictionary& dict);
+
+// Whether a value can be stored in the field without losing anything: a
+// number within the field's width once rounded to its decimals, a text no
+// longer than the width (trailing blanks aside). Other kinds always fit.
+bool fitsField(const FieldDef& field, const runtime::Value& value);
+
+// The refusal text for the first value that does not fit its field, in
+// dictionary order: "El valor no cabe en el campo <field>: <value>." (numbers
+// with a decimal comma); empty when every value fits.
+QString firstMisfit(const Dictionary& dict, const Values& values);
+
+}  // namespace payroll
+
+// The current record of a table's work area (alias = table name) as values in
+// data-dictionary order, each read by field name; a field the table lacks
+// gives nil. At end of file every field reads as its empty value.
+Values QZREGISTRO(const QString& table);

@@ -1,2 +1,0 @@
-// Library anchor: keeps the static library non-empty while its folder grows.
-namespace nodira_records_anchor { int unused = 0; }

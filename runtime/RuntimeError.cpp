@@ -1,0 +1,57 @@
+#include "runtime/RuntimeError.h"
+
+#include "dbf/Status.h"
+
+namespace runtime {
+
+RuntimeError::RuntimeError(QString description, int genCode, int subCode, int osCode, QString fileName,
+                           QString operation, QString subsystem)
+    : description(std::move(description)),
+      genCode(genCode),
+      subCode(subCode),
+      osCode(osCode),
+      fileName(std::move(fileName)),
+      operation(std::move(operation)),
+      subsystem(std::move(subsystem)) {}
+
+RuntimeError RuntimeError::fromStatus(const dbf::Status& status) {
+    return RuntimeError(QString::fromStdString(status.description), status.genCode, status.subCode,
+                        status.osCode, QString::fromStdString(status.fileName),
+                        QString::fromStdString(status.operation), QStringLiteral("DBFCDX"));
+}
+
+RuntimeError& RuntimeError::raisedHere(std::source_location where) {
+    raisedInFunction = QString::fromUtf8(where.function_name());
+    raisedInFile = QString::fromUtf8(where.file_name());
+    raisedAtLine = static_cast<int>(where.line());
+    return *this;
+}
+
+const char* RuntimeError::what() const noexcept {
+    try {
+        what_ = failureText(*this).toStdString();
+    } catch (...) {
+        return "RuntimeError";
+    }
+    return what_.c_str();
+}
+
+QString failureText(const FailureValue& value) {
+    if (const auto* text = std::get_if<QString>(&value)) return *text;
+    const auto* error = std::get_if<RuntimeError>(&value);
+    if (!error) return QString::fromLatin1(kGenericFailureText);
+
+    const QString crlf = QString::fromLatin1(kCrLf);
+    QString out = error->description;
+    if (!error->fileName.isEmpty()) out += crlf + QStringLiteral("Fichero: ") + error->fileName;
+    if (!error->operation.isEmpty()) out += crlf + QStringLiteral("Operacion: ") + error->operation;
+    out += crlf + QStringLiteral("Error SO: ") + QString::number(error->osCode) +
+           QStringLiteral(" / subcodigo: ") + QString::number(error->subCode);
+    return out;
+}
+
+QString stepFailureText(const QString& step, const FailureValue& value) {
+    return step + QString::fromLatin1(kCrLf) + failureText(value);
+}
+
+}  // namespace runtime

@@ -1,0 +1,5 @@
+#pragma once
+// The about box: the program's title and version.
+
+// A modal box "Acerca de", 380 x 150 pixels, centred; Esc or the close box ends it.
+void QZACERCA();

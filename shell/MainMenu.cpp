@@ -1,0 +1,58 @@
+#include "shell/MainMenu.h"
+
+#include <QMenuBar>
+
+#include <memory>
+
+#include "kit/MainWindow.h"
+#include "kit/Menu.h"
+#include "shell/About.h"
+#include "shell/Help.h"
+#include "shell/Nodira.h"
+#include "shell/PanelHooks.h"
+
+namespace {
+
+// Hooks are looked up when the item is chosen, so later installs take effect.
+std::function<void()> hook(std::function<void()> PanelHooks::*member) {
+    return [member] { (panelHooks().*member)(); };
+}
+
+}  // namespace
+
+QMenuBar* QZMENU() {
+    // The bar is deleted with its holder until a window takes it, so the holder
+    // stays until the next menu is made.
+    static std::unique_ptr<kit::MenuBar> holder;
+    holder = std::make_unique<kit::MenuBar>();
+    kit::MenuBar& bar = *holder;
+
+    kit::Menu& data = bar.popup(QStringLiteral("&Datos de..."));
+    data.item(QStringLiteral("&Trabajadoras (lista completa)"), hook(&PanelHooks::workersList),
+              QStringLiteral("TRABAJA"));
+    data.separator();
+    data.item(QStringLiteral("Tablas por &año (tramos, tipos, SMI)"), hook(&PanelHooks::ratesList),
+              QStringLiteral("ESCUDO2"));
+    data.separator();
+    data.item(QStringLiteral("&Ruta de los datos de velarno..."), hook(&PanelHooks::siblingFolder),
+              QStringLiteral("OPEN"));
+    data.separator();
+    data.item(QStringLiteral("&Regenerar todos los índices..."), hook(&PanelHooks::reindex),
+              QStringLiteral("MODIFICAR"));
+    data.item(QStringLiteral("&Copia de seguridad (zip)..."), hook(&PanelHooks::backup), QStringLiteral("CANDADO"));
+    data.item(QStringLiteral("&Restaurar copia de seguridad..."), hook(&PanelHooks::restore),
+              QStringLiteral("UNDO"));
+    data.separator();
+    data.item(QStringLiteral("&Salir"), [] {
+        if (MainWindow) MainWindow->close();
+    }, QStringLiteral("SALIR"));
+
+    kit::Menu& help = bar.popup(QStringLiteral("&?"));
+    help.item(QStringLiteral("&Ayuda - F1"), [] { QZAYUDA(); }, QStringLiteral("HELP"));
+    help.item(QStringLiteral("Calculadora - F9"), [] { QZUTILIDAD(kVkF9); }, QStringLiteral("CALCULA"));
+    help.item(QStringLiteral("Agenda y Notas - F10"), [] { QZUTILIDAD(kVkF10); }, QStringLiteral("NOTAS"));
+    help.separator();
+    help.item(QStringLiteral("&Acerca de..."), [] { QZACERCA(); }, QStringLiteral("VER"));
+
+    return bar.widget();
+}

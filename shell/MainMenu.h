@@ -1,0 +1,7 @@
+#pragma once
+// The main window's menu bar.
+class QMenuBar;
+
+// The two menus "&Datos de..." and "&?" with their items, access letters and
+// bitmaps (an item without its bitmap shows no image and works the same).
+QMenuBar* QZMENU();

@@ -1,0 +1,6 @@
+#include "shell/PanelHooks.h"
+
+PanelHooks& panelHooks() {
+    static PanelHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,213 @@
+// Table preparation on temporary data folders: creation, the exact structure
+// check, index creation, set-aside index files, refusals and untouched data.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "datastore/DataDictionary.h"
+#include "datastore/IndexTags.h"
+#include "datastore/TablePreparation.h"
+#include "kit/MessageScript.h"
+#include "runtime/Clock.h"
+#include "runtime/Database.h"
+
+using runtime::Database;
+
+namespace {
+
+bool sameFields(const std::vector<dbf::FieldSpec>& a, const std::vector<dbf::FieldSpec>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].width != b[i].width ||
+            a[i].decimals != b[i].decimals)
+            return false;
+    return true;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TablePreparationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        oldCwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        runtime::Clock::setFixedToday(QDate(2026, 3, 9));
+    }
+    void TearDown() override {
+        Database::closeAll();
+        runtime::Clock::reset();
+        QDir::setCurrent(oldCwd_);
+    }
+    QTemporaryDir dir_;
+    QString oldCwd_;
+};
+
+TEST_F(TablePreparationTest, AnEmptyFolderGetsTheFourTablesWithTheirTagsOpenShared) {
+    kit::MessageScript script;
+    ASSERT_TRUE(QZPREPARAFICHEROS());
+    for (const QString& table : mainTables()) {
+        SCOPED_TRACE(table.toStdString());
+        runtime::WorkArea* area = Database::area(table);
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->table().isShared());
+        EXPECT_TRUE(area->order().isEmpty());
+        EXPECT_TRUE(sameFields(area->structure(), driverStructure(QZESTR(table))));
+        const std::vector<dbf::TagInfo> tags = area->table().tags();
+        const std::vector<TagDef> wanted = indexTagDefs(table);
+        ASSERT_EQ(tags.size(), wanted.size());
+        for (size_t i = 0; i < tags.size(); ++i) {
+            EXPECT_EQ(QString::fromStdString(tags[i].name), wanted[i].name);
+            EXPECT_EQ(QString::fromStdString(tags[i].expression), wanted[i].expression);
+        }
+        EXPECT_TRUE(area->table().checkIndexes().isOk());
+    }
+    EXPECT_TRUE(QFile::exists("HNOTAS.DBF"));
+    EXPECT_EQ(Database::areas().size(), 4u);
+}
+
+TEST_F(TablePreparationTest, ASecondStartChangesNothing) {
+    {
+        kit::MessageScript script;
+        ASSERT_TRUE(QZPREPARAFICHEROS());
+        Database::closeAll();
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString& f : QDir().entryList(QDir::Files)) before[f] = readAll(f);
+    kit::MessageScript script;
+    ASSERT_TRUE(QZPREPARAFICHEROS());
+    Database::closeAll();
+    for (const QString& f : QDir().entryList(QDir::Files)) EXPECT_EQ(readAll(f), before.value(f)) << f.toStdString();
+}
+
+struct StructureCase {
+    const char* what;
+    std::function<void(std::vector<dbf::FieldSpec>&)> change;
+};
+
+TEST_F(TablePreparationTest, AWrongStructureStopsTheStartAndChangesNoFile) {
+    const StructureCase cases[] = {
+        {"extra field", [](auto& s) { s.push_back({"EXTRA", 'C', 1, 0}); }},
+        {"missing field", [](auto& s) { s.pop_back(); }},
+        {"other type", [](auto& s) { s[1].type = 'N'; }},
+        {"other width", [](auto& s) { s[3].width = 41; }},
+        {"other order", [](auto& s) { std::swap(s[4], s[5]); }},
+    };
+    for (const StructureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove("HEMPRESA.DBF");
+        std::vector<dbf::FieldSpec> s = driverStructure(QZESTR("HEMPRESA"));
+        c.change(s);
+        Database::create("HEMPRESA", s);
+        const QByteArray before = readAll("HEMPRESA.DBF");
+        kit::MessageScript script;
+        script.stop("Datos v30",
+                    "La estructura de HEMPRESA.DBF no es v30. Instale en carpeta nueva con copias de seguridad. No se "
+                    "borra ni convierte ningún fichero anterior.");
+        EXPECT_FALSE(QZPREPARAFICHEROS());
+        EXPECT_TRUE(Database::areas().empty());
+        EXPECT_EQ(readAll("HEMPRESA.DBF"), before);
+        EXPECT_FALSE(QFile::exists("HEMPRESA.CDX"));
+    }
+}
+
+TEST_F(TablePreparationTest, AMissingIndexFileIsCreatedAgain) {
+    {
+        kit::MessageScript script;
+        ASSERT_TRUE(QZPREPARAFICHEROS());
+        runtime::WorkArea& w = Database::require("HTRABAJA");
+        ASSERT_TRUE(w.append());
+        w.fieldPut("NumTrabaja", runtime::Value("0001"));
+        w.fieldPut("NombreTra", runtime::Value(QStringLiteral("Núñez Eva")));
+        w.commit();
+        w.unlock();
+        Database::closeAll();
+    }
+    ASSERT_TRUE(QFile::remove("HTRABAJA.CDX"));
+    kit::MessageScript script;
+    ASSERT_TRUE(QZPREPARAFICHEROS());
+    runtime::WorkArea& w = Database::require("HTRABAJA");
+    EXPECT_EQ(w.table().tags().size(), 5u);
+    w.setOrder("NOMBRETRA");
+    EXPECT_TRUE(w.seek("NÚÑEZ"));
+    EXPECT_TRUE(w.table().checkIndexes().isOk());
+}
+
+TEST_F(TablePreparationTest, AnIndexFileWithoutItsTableIsSetAsideUnderTheNextFreeName) {
+    QFile("HNOMINA.CDX").open(QIODevice::WriteOnly);
+    QFile("HNOMINA_pre23_20260309_0001.CDX").open(QIODevice::WriteOnly);
+    {
+        QFile old("HNOMINA.CDX");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("indice antiguo");
+    }
+    kit::MessageScript script;
+    ASSERT_TRUE(QZPREPARAFICHEROS());
+    EXPECT_EQ(readAll("HNOMINA_pre23_20260309_0002.CDX"), QByteArray("indice antiguo"));
+    EXPECT_EQ(Database::require("HNOMINA").table().tags().size(), 5u);
+}
+
+TEST_F(TablePreparationTest, ATableHeldExclusivelyElsewhereStopsTheStructureCheck) {
+    {
+        kit::MessageScript script;
+        ASSERT_TRUE(QZPREPARAFICHEROS());
+        Database::closeAll();
+    }
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        char c = Database::use("HEMPRESA", "HEMPRESA", runtime::ShareMode::Exclusive) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    {
+        kit::MessageScript script;
+        script.stop("Datos v30", "No puedo comprobar la estructura de HEMPRESA.DBF.");
+        EXPECT_FALSE(QZPREPARAFICHEROS());
+    }
+    (void)!write(release[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(Database::areas().empty());
+}
+
+TEST_F(TablePreparationTest, TheReferenceDataFolderOpensWithoutAnyChange) {
+    const QString fixtures = QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current");
+    if (!QDir(fixtures).exists()) GTEST_SKIP() << "reference files not found at " << fixtures.toStdString();
+    for (const QString& f : QDir(fixtures).entryList({"*.DBF", "*.CDX"}, QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(fixtures + "/" + f, f));
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString& f : QDir().entryList(QDir::Files)) before[f] = readAll(f);
+    {
+        kit::MessageScript script;
+        ASSERT_TRUE(QZPREPARAFICHEROS());
+        Database::closeAll();
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        QByteArray now = readAll(it.key());
+        QByteArray old = it.value();
+        if (it.key().endsWith(".DBF") && now.size() > 4 && old.size() > 4) {
+            now.replace(1, 3, "\0\0\0", 3);  // date of last update
+            old.replace(1, 3, "\0\0\0", 3);
+        }
+        EXPECT_EQ(now, old) << it.key().toStdString();
+    }
+}
+
+}  // namespace

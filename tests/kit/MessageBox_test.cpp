@@ -1,0 +1,153 @@
+// The message boxes: the scripted double (order, kind, title, text, answers, unexpected boxes,
+// re-entrant boxes) and the real Qt boxes (buttons, default, line breaks, nested loops).
+#include "kit/MessageBox.h"
+#include "kit/MessageScript.h"
+#include "tests/kit/ModalHelpers.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using kit::BoxKind;
+using kit_tests::FailureCollector;
+
+namespace {
+
+// What program code does: a question, then one of two boxes.
+void deleteRecord(bool* deleted) {
+    if (!kit::MsgYesNo(QStringLiteral("¿Borrar la ficha?\r\nNo se podrá recuperar."),
+                       QStringLiteral("Borrar"))) {
+        kit::MsgInfo(QStringLiteral("No se ha borrado."), QStringLiteral("Borrar"));
+        return;
+    }
+    *deleted = true;
+    kit::MsgStop(QStringLiteral("Borrada."), QStringLiteral("Borrar"));
+}
+
+}  // namespace
+
+TEST(MessageScript, AnswersTheBoxesInOrderAndRecordsThem) {
+    for (const bool yes : {true, false}) {
+        bool deleted = false;
+        kit::MessageScript script;
+        script.yesNo(QStringLiteral("Borrar"), QStringLiteral("¿Borrar la ficha?\r\nNo se podrá recuperar."),
+                     yes);
+        if (yes)
+            script.stop(QStringLiteral("Borrar"), QStringLiteral("Borrada."));
+        else
+            script.info(QStringLiteral("Borrar"), QStringLiteral("No se ha borrado."));
+        deleteRecord(&deleted);
+        EXPECT_EQ(deleted, yes);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shown().size(), 2);
+        EXPECT_TRUE(script.failures().isEmpty());
+    }
+}
+
+TEST(MessageScript, ReportsEveryMismatch) {
+    struct Case {
+        const char* name;
+        std::function<void(kit::MessageScript&)> expect;
+        std::function<void()> show;
+        int failures;
+        int beeps;
+    };
+    const QString t = QStringLiteral("Título"), x = QStringLiteral("Texto");
+    const Case cases[] = {
+        {"matching", [&](auto& s) { s.yesNo(t, x, true); }, [&] { kit::MsgYesNo(x, t); }, 0, 0},
+        {"unexpected box", [](auto&) {}, [&] { kit::MsgStop(x, t); }, 1, 0},
+        {"other kind", [&](auto& s) { s.stop(t, x); }, [&] { kit::MsgAlert(x, t); }, 1, 0},
+        {"other title", [&](auto& s) { s.stop(t, x); }, [&] { kit::MsgStop(x, QStringLiteral("Otro")); }, 1,
+         0},
+        {"other line break", [&](auto& s) { s.info(t, QStringLiteral("a\r\nb")); },
+         [&] { kit::MsgInfo(QStringLiteral("a\nb"), t); }, 1, 0},
+        {"never shown", [&](auto& s) { s.info(t, x); }, [] {}, 1, 0},
+        {"wait box runs its action", [&](auto& s) { s.wait(t, x); },
+         [&] { kit::MsgWait(x, t, [] { kit::MsgBeep(); }); }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailureCollector collector;
+        {
+            kit::MessageScript script;
+            c.expect(script);
+            c.show();
+            EXPECT_EQ(script.beeps(), c.beeps);
+        }
+        EXPECT_EQ(collector.failures.size(), c.failures) << collector.failures.join('\n').toStdString();
+    }
+}
+
+TEST(MessageScript, AnUnexpectedQuestionAnswersNo) {
+    FailureCollector collector;
+    kit::MessageScript script;
+    EXPECT_FALSE(kit::MsgYesNo(QStringLiteral("¿Seguir?"), QStringLiteral("QZ")));
+    EXPECT_FALSE(kit::ErrorDialog(QStringLiteral("Fallo")));  // "Continuar", never "Salir"
+    EXPECT_EQ(collector.failures.size(), 2);
+}
+
+TEST(MessageScript, BoxesShownWhileABoxIsOpenAreAnsweredInTurn) {
+    // A second event arrives while the first box waits: its own box comes in between.
+    kit::MessageScript script;
+    script.stop(QStringLiteral("Recálculo automático"), QStringLiteral("Primero"))
+        .whileOpen([] { kit::MsgStop(QStringLiteral("Segundo"), QStringLiteral("Trabajadora")); })
+        .stop(QStringLiteral("Trabajadora"), QStringLiteral("Segundo"));
+    kit::MsgStop(QStringLiteral("Primero"), QStringLiteral("Recálculo automático"));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_TRUE(script.shown()[0].startsWith("stop|Recálculo automático"));
+    EXPECT_TRUE(script.shown()[1].startsWith("stop|Trabajadora"));
+}
+
+TEST(RealMessageBox, YesNoHasSiAndNoWithSiAsDefaultAndShowsLineBreaks) {
+    struct Case {
+        QString click;
+        bool answer;
+    };
+    for (const Case& c : {Case{QStringLiteral("Sí"), true}, Case{QStringLiteral("No"), false}}) {
+        kit_tests::BoxClick seen;
+        kit_tests::clickOnNextBox(c.click, &seen);
+        EXPECT_EQ(kit::MsgYesNo(QStringLiteral("Salir de\r\nla aplicación?"), QStringLiteral("QZ")),
+                  c.answer);
+        EXPECT_EQ(seen.title, QStringLiteral("QZ"));
+        EXPECT_EQ(seen.text, QStringLiteral("Salir de\nla aplicación?"));
+        EXPECT_EQ(seen.defaultButton, QStringLiteral("Sí"));
+        EXPECT_EQ(seen.buttons.size(), 2);
+        EXPECT_TRUE(seen.buttons.contains(QStringLiteral("Sí")) &&
+                    seen.buttons.contains(QStringLiteral("No")));
+    }
+}
+
+TEST(RealMessageBox, OkBoxesHaveAceptarAndWorkInsideANestedLoop) {
+    const std::function<void(const QString&, const QString&)> shows[] = {kit::MsgInfo, kit::MsgStop,
+                                                                         kit::MsgAlert};
+    for (const auto& show : shows) {
+        QDialog outer;
+        kit_tests::BoxClick seen;
+        bool returned = false;
+        // Inside the dialog's loop: the box opens over it, and closing it returns to the dialog.
+        QTimer::singleShot(0, [&] {
+            kit_tests::clickOnNextBox(QStringLiteral("Aceptar"), &seen);
+            show(QStringLiteral("Uno\r\nDos"), QStringLiteral("Aviso"));
+            returned = true;
+            outer.accept();
+        });
+        outer.exec();
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("Aceptar")});
+        EXPECT_EQ(seen.text, QStringLiteral("Uno\nDos"));
+        EXPECT_EQ(seen.parent, &outer);  // over the dialog whose loop it interrupts
+    }
+}
+
+TEST(RealMessageBox, TheWaitBoxIsUpWhileItsActionRuns) {
+    QString during;
+    kit::MsgWait(QStringLiteral("Imprimiendo\r\nespere"), QStringLiteral("Printing Report"), [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("kitWaitBox") && w->isVisible()) during = w->windowTitle();
+    });
+    EXPECT_EQ(during, QStringLiteral("Printing Report"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("kitWaitBox")) << "the wait box outlived its action";
+}

@@ -1,0 +1,154 @@
+#pragma once
+// A temporary data folder, made the working folder, with the payroll tables
+// created from the data dictionary and open shared under their own names, and
+// builders of worker cards, rate tables and payslips.
+#include "datastore/DataDictionary.h"
+#include "payroll/OfficialTables.h"
+#include "payroll/RecordValues.h"
+#include "runtime/Database.h"
+#include "runtime/Decimal.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace payroll_tests {
+
+using runtime::Date;
+using runtime::Decimal;
+using runtime::Value;
+using Fields = std::vector<std::pair<const char*, Value>>;
+
+inline Decimal dec(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
+
+inline std::vector<dbf::FieldSpec> specOf(const QString& table) {
+    std::vector<dbf::FieldSpec> out;
+    for (const StructureField& f : QZESTR(table))
+        out.push_back({f.name.toStdString(), f.type, f.width, f.decimals});
+    return out;
+}
+
+// Creates "<table>.DBF" (with its index tags when `withTags`) and opens it shared.
+inline void createAndOpen(const QString& table, bool withTags) {
+    runtime::Database::create(table, specOf(table));
+    if (withTags) {
+        runtime::Database::use(table, table, runtime::ShareMode::Exclusive);
+        for (const TagDef& tag : indexTagDefs(table))
+            runtime::Database::require(table).createTag(tag.name, tag.expression);
+        runtime::Database::close(table);
+    }
+    ASSERT_NE(runtime::Database::use(table, table, runtime::ShareMode::Shared), 0);
+}
+
+// Appends a record with the given fields (names as in the dictionary).
+inline uint32_t addRecord(const QString& table, Fields fields) {
+    runtime::WorkArea& area = runtime::Database::require(table);
+    EXPECT_TRUE(area.append());
+    for (const auto& [name, value] : fields) area.fieldPut(QString::fromLatin1(name), value);
+    area.commit();
+    area.unlock();
+    return area.recNo();
+}
+
+// Appends a rate table with the built-in figures of `figuresOf`, then the
+// given fields over them.
+inline uint32_t addRateTable(const char* figuresOf, Fields overrides = {}) {
+    const Dictionary dict = QZDEF(QStringLiteral("HTABLAS"));
+    const Values values = officialTableValues(QString::fromLatin1(figuresOf));
+    runtime::WorkArea& area = runtime::Database::require(QStringLiteral("HTABLAS"));
+    EXPECT_TRUE(area.append());
+    for (size_t i = 0; i < dict.size(); ++i) area.fieldPut(dict[i].name, values[i]);
+    for (const auto& [name, value] : overrides) area.fieldPut(QString::fromLatin1(name), value);
+    area.commit();
+    area.unlock();
+    return area.recNo();
+}
+
+inline void deleteRecord(const QString& table, uint32_t recno) {
+    runtime::WorkArea& area = runtime::Database::require(table);
+    area.goTo(recno);
+    ASSERT_TRUE(area.rlock(recno));
+    area.deleteRecord();
+    area.commit();
+    area.unlock();
+}
+
+// A worker card of relation "0001" + number, monthly pay 1000, registered
+// since 2020, permanent, full time.
+inline uint32_t addWorker(const char* number, Fields overrides = {}) {
+    const QString num = QString::fromLatin1(number);
+    const uint32_t recno =
+        addRecord(QStringLiteral("HTRABAJA"), {{"NumTrabaja", num},
+                                               {"DniTra", "12345678Z"},
+                                               {"NombreTra", "ANA PRUEBA"},
+                                               {"Antiguedad", Date(2020, 1, 1)},
+                                               {"Contrato", "I"},
+                                               {"Jornada", "C"},
+                                               {"Modo", "M"},
+                                               {"SalarioFij", Decimal(1000)},
+                                               {"ClaveTra", QStringLiteral("0001") + num}});
+    runtime::WorkArea& area = runtime::Database::require(QStringLiteral("HTRABAJA"));
+    area.goTo(recno);
+    EXPECT_TRUE(area.rlock(recno));
+    for (const auto& [name, value] : overrides) area.fieldPut(QString::fromLatin1(name), value);
+    area.commit();
+    area.unlock();
+    return recno;
+}
+
+// A payslip of relation "0001" + number for month "YYYYMM": Salario 1000,
+// permanent, monthly pay, IRPF 2 %.
+inline Values payslipFor(const char* month, const char* number = "0001", Fields overrides = {}) {
+    const Dictionary dict = QZDEF(QStringLiteral("HNOMINA"));
+    Values v = payroll::emptyValues(dict);
+    const QString mon = QString::fromLatin1(month);
+    const QString num = QString::fromLatin1(number);
+    const Fields base = {{"AnMesNum", Value(mon + QStringLiteral("0001"))},
+                         {"NumTra", Value(num)},
+                         {"Dni", "12345678Z"},
+                         {"Contrato", "I"},
+                         {"Modo", "M"},
+                         {"Salario", Decimal(1000)},
+                         {"PorIRPF", Decimal(2)},
+                         {"ClaveNom", Value(QStringLiteral("0001") + num)},
+                         {"AnMes", Value(mon)}};
+    for (const auto& [name, value] : base) payroll::setValue(dict, v, QString::fromLatin1(name), value);
+    for (const auto& [name, value] : overrides) payroll::setValue(dict, v, QString::fromLatin1(name), value);
+    return v;
+}
+
+inline Value field(const Values& payslip, const char* name) {
+    return payroll::valueOf(QZDEF(QStringLiteral("HNOMINA")), payslip, QString::fromLatin1(name));
+}
+
+// The working folder becomes a fresh temporary folder holding HTRABAJA,
+// HTABLAS (with its tags) and HNOMINA, open shared; everything is closed and
+// the previous folder comes back at the end.
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        runtime::Database::setDeletedHidden(true);
+        createAndOpen(QStringLiteral("HTRABAJA"), false);
+        createAndOpen(QStringLiteral("HTABLAS"), true);
+        createAndOpen(QStringLiteral("HNOMINA"), false);
+    }
+    void TearDown() override {
+        runtime::Database::closeAll();
+        QDir::setCurrent(previous_);
+    }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+}  // namespace payroll_tests

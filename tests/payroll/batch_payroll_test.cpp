@@ -1,0 +1,340 @@
+// The batch payroll on temporary data folders prepared as at start-up: one
+// relation or all, regeneration, every stop with its text, the staged checks
+// and the month prompt.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "datastore/TablePreparation.h"
+#include "kit/Dialog.h"
+#include "kit/DialogDriver.h"
+#include "kit/MessageScript.h"
+#include "kit/ResourceLibrary.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Choice.h"
+#include "kit/controls/Get.h"
+#include "payroll/BatchPayroll.h"
+#include "payroll/OfficialTables.h"
+#include "runtime/Clock.h"
+#include "runtime/Database.h"
+#include "tests/payroll/PayrollTestSupport.h"
+
+using payroll_tests::addRecord;
+using payroll_tests::dec;
+using payroll_tests::Fields;
+using runtime::Database;
+using runtime::Date;
+using runtime::Decimal;
+using runtime::Value;
+
+namespace {
+
+const QString kNoDays = QStringLiteral("No hay relaciones con días de alta en el mes elegido.");
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class BatchPayrollTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        oldCwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        runtime::Clock::setFixedNow(QDateTime(QDate(2026, 4, 2), QTime(10, 30, 0)));
+        savedSteps_ = preparationSteps();
+        preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
+        kit::MessageScript script;
+        ASSERT_TRUE(QZPREPARAFICHEROS());
+        Database::setDeletedHidden(true);
+        addRecord("HEMPRESA", {{"NumCliente", "0001"}, {"Nif", "012345678Z"}, {"Nombre", "GARCÍA LUZ"}});
+    }
+
+public:
+    void TearDown() override {
+        Database::closeAll();
+        preparationSteps() = savedSteps_;
+        runtime::Clock::reset();
+        QDir::setCurrent(oldCwd_);
+    }
+    uint32_t worker(const char* number, const char* name, Fields extra = {}) {
+        const QString num = QString::fromLatin1(number);
+        Fields fields = {{"NumTrabaja", num},
+                         {"DniTra", "087654321X"},
+                         {"NombreTra", name},
+                         {"Antiguedad", Date(2020, 1, 1)},
+                         {"Contrato", "I"},
+                         {"Jornada", "C"},
+                         {"Modo", "M"},
+                         {"SalarioFij", Decimal(1000)},
+                         {"IrpfTra", Decimal(2)},
+                         {"ClaveTra", QStringLiteral("0001") + num}};
+        for (auto& f : extra) fields.push_back(f);
+        return addRecord("HTRABAJA", fields);
+    }
+    static void waitBox(kit::MessageScript& s, const char* mmyyyy) {
+        s.wait("Nóminas", QStringLiteral("Calculando las nóminas de ") + mmyyyy + QStringLiteral("..."));
+    }
+    Value payslipField(uint32_t recno, const char* field) {
+        runtime::WorkArea& p = Database::require("HNOMINA");
+        p.goTo(recno);
+        return p.fieldGet(QString::fromLatin1(field));
+    }
+    QTemporaryDir dir_;
+    QString oldCwd_;
+    PreparationSteps savedSteps_;
+};
+
+TEST_F(BatchPayrollTest, OneRelationForAWholeMonthAppendsOneCalculatedPayslip) {
+    worker("0001", "ANA PÉREZ");
+    kit::MessageScript script;
+    waitBox(script, "03/2026");
+    script.info("Nóminas", "1 nómina(s) calculadas.");
+    ASSERT_TRUE(QZNOMLOTE("202603", "00010001"));
+    runtime::WorkArea& p = Database::require("HNOMINA");
+    EXPECT_TRUE(p.table().isShared());
+    ASSERT_EQ(p.lastRec(), 1u);
+    EXPECT_EQ(payslipField(1, "AnMesNum").text(), QStringLiteral("2026030001"));
+    EXPECT_EQ(payslipField(1, "NifEmpre").text(), QStringLiteral("012345678Z"));
+    EXPECT_EQ(payslipField(1, "TotDev").number(), Decimal(1000));
+    EXPECT_EQ(payslipField(1, "Liquido").number(), dec("917.91"));
+    EXPECT_EQ(payslipField(1, "EmpNeto").number(), dec("216.03"));
+    EXPECT_TRUE(payslipField(1, "TiposOK").logical());
+    EXPECT_TRUE(QDir("RECUPERACION").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(QFile::exists("QZ_NOM_LOTE.JSON"));
+    p.setOrder("CLAVENOM");
+    EXPECT_TRUE(p.seek("00010001202603"));
+    EXPECT_TRUE(p.table().checkIndexes().isOk());
+}
+
+TEST_F(BatchPayrollTest, PartialMonthsAndHourlyPayComeFromTheCard) {
+    worker("0001", "ANA", {{"Antiguedad", Date(2026, 3, 16)}});
+    worker("0002", "EVA", {{"Modo", "H"}, {"PrecioHora", dec("9.55")}, {"HorasMes", Decimal(40)}});
+    kit::MessageScript script;
+    waitBox(script, "03/2026");
+    script.info("Nóminas", "2 nómina(s) calculadas.");
+    ASSERT_TRUE(QZNOMLOTE("202603", ""));
+    EXPECT_EQ(payslipField(1, "Salario").number(), dec("533.33"));
+    EXPECT_EQ(payslipField(1, "RetMes").number(), Decimal(1000));
+    EXPECT_EQ(payslipField(1, "TDias").number(), Decimal(16));
+    EXPECT_EQ(payslipField(2, "Salario").number(), dec("382.00"));
+    EXPECT_EQ(payslipField(2, "HorasMes").number(), Decimal(40));
+}
+
+TEST_F(BatchPayrollTest, AnExistingPayslipIsRegeneratedOnlyAfterYes) {
+    worker("0001", "ANA PÉREZ");
+    {
+        kit::MessageScript script;
+        waitBox(script, "03/2026");
+        script.info("Nóminas", "1 nómina(s) calculadas.");
+        ASSERT_TRUE(QZNOMLOTE("202603", "00010001"));
+    }
+    const QString listed = QStringLiteral(
+        "Esa nómina ya existe; para generarla de nuevo hay que eliminarla previamente.\r\nMes/año: 03/2026\r\n"
+        "GARCÍA LUZ (0001) / ANA PÉREZ [00010001]\r\n");
+    const QString question = QStringLiteral(
+        "¿Quiere eliminar automáticamente las nóminas indicadas de este mes/año y generarlas de nuevo?\r\n"
+        "No se cambia ningún otro mes ni relación.");
+    Database::commitAll();
+    const QByteArray before = readAll("HNOMINA.DBF");
+    {
+        kit::MessageScript script;
+        script.info("Nóminas existentes", listed).yesNo("Eliminar y regenerar", question, false);
+        script.stop("Nóminas", "Operación cancelada. No se ha eliminado ni escrito nada.");
+        EXPECT_FALSE(QZNOMLOTE("202603", "00010001"));
+    }
+    EXPECT_EQ(readAll("HNOMINA.DBF").mid(32), before.mid(32));
+    {
+        kit::MessageScript script;
+        script.info("Nóminas existentes", listed).yesNo("Eliminar y regenerar", question, true);
+        waitBox(script, "03/2026");
+        script.info("Nóminas", "1 nómina(s) calculadas.");
+        EXPECT_TRUE(QZNOMLOTE("202603", "00010001"));
+    }
+    EXPECT_EQ(Database::require("HNOMINA").lastRec(), 1u);
+}
+
+TEST_F(BatchPayrollTest, ADeletedPayslipStaysDeletedAndIsNotListed) {
+    worker("0001", "ANA");
+    const uint32_t old = addRecord("HNOMINA", {{"AnMesNum", "2026030001"}, {"AnMes", "202603"}, {"ClaveNom", "00010001"}});
+    payroll_tests::deleteRecord("HNOMINA", old);
+    kit::MessageScript script;
+    waitBox(script, "03/2026");
+    script.info("Nóminas", "1 nómina(s) calculadas.");
+    ASSERT_TRUE(QZNOMLOTE("202603", "00010001"));
+    runtime::WorkArea& p = Database::require("HNOMINA");
+    ASSERT_EQ(p.lastRec(), 2u);
+    p.goTo(1);
+    EXPECT_TRUE(p.deleted());
+    p.goTo(2);
+    EXPECT_FALSE(p.deleted());
+}
+
+struct StopCase {
+    const char* what;
+    std::function<void(BatchPayrollTest&)> setup;
+    QString key;
+    QStringList boxes;  // "kind|title|text" before the closing stop
+    QString closing;
+};
+
+TEST_F(BatchPayrollTest, EveryStopLeavesThePayslipTableAsItWas) {
+    const StopCase cases[] = {
+        {"leave before hire, even outside the month",
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA ");
+             t.worker("0002", "EVA", {{"Antiguedad", Date(2025, 5, 1)}, {"FechaB", Date(2025, 4, 1)}});
+         },
+         "", {}, "Fecha de alta/baja incoherente en EVA. No se ha guardado el lote."},
+        {"no registration date",
+         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"Antiguedad", Date()}}); },
+         "", {}, "Fecha de alta/baja incoherente en ANA. No se ha guardado el lote."},
+        {"two cards of one relation: the first cannot be calculated",
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA");
+             t.worker("0001", "ANA OTRA");
+         },
+         "",
+         {"stop|Nómina|No hay una única ficha de trabajadora para esta nómina. Revise su relación, sin cambiar "
+          "históricos."},
+         "No se puede calcular ANA. No se ha guardado ninguna nómina."},
+        {"left before the month",
+         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"FechaB", Date(2026, 2, 28)}}); },
+         "00010001", {}, kNoDays},
+        {"a worker without employer, all relations",
+         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"ClaveTra", ""}}); },
+         "", {"stop|Nóminas|La trabajadora no tiene una relación válida con su empleador."},
+         "No se puede calcular ANA. No se ha guardado ninguna nómina."},
+        {"no employer record",
+         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"ClaveTra", "00090001"}}); },
+         "", {"stop|Nóminas|No hay un único empleador para esta relación."},
+         "No se puede calcular ANA. No se ha guardado ninguna nómina."},
+        {"bad card amounts",
+         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"IrpfTra", Decimal(-1)}}); },
+         "", {"stop|Nóminas|Revise salario, pagas, especie e IRPF de la ficha."},
+         "No se puede calcular ANA. No se ha guardado ninguna nómina."},
+        {"hourly card without hours",
+         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"Modo", "H"}, {"PrecioHora", Decimal(9)}}); },
+         "", {"stop|Nóminas|Con salario por horas la ficha necesita precio hora y horas al mes."},
+         "No se puede calcular ANA. No se ha guardado ninguna nómina."},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            runtime::WorkArea& w = Database::require("HTRABAJA");
+            for (uint32_t n = 1; n <= w.lastRec(); ++n) payroll_tests::deleteRecord("HTRABAJA", n);
+        }
+        c.setup(*this);
+        Database::commitAll();
+        const QByteArray before = readAll("HNOMINA.DBF");
+        kit::MessageScript script;
+        waitBox(script, "03/2026");
+        for (const QString& box : c.boxes) {
+            const QStringList parts = box.split(QLatin1Char('|'));
+            script.stop(parts[1], parts[2]);
+        }
+        script.stop("Nóminas", c.closing);
+        EXPECT_FALSE(QZNOMLOTE("202603", c.key));
+        EXPECT_EQ(readAll("HNOMINA.DBF").mid(32), before.mid(32));
+        EXPECT_TRUE(Database::require("HNOMINA").table().isShared());
+    }
+}
+
+TEST_F(BatchPayrollTest, AYearWithoutRateTableStopsAtTheFirstWorker) {
+    worker("0001", "ANA");
+    kit::MessageScript script;
+    waitBox(script, "03/2024");
+    script.stop("Calcular", "No hay tabla en HTABLAS para el año 2024.\r\nGrábela en Datos de... / Tablas por año.");
+    script.stop("Nóminas", "No se puede calcular ANA. No se ha guardado ninguna nómina.");
+    EXPECT_FALSE(QZNOMLOTE("202403", ""));
+    EXPECT_EQ(Database::require("HNOMINA").lastRec(), 0u);
+}
+
+TEST_F(BatchPayrollTest, ATableHeldElsewhereStopsBeforeAnythingIsRead) {
+    worker("0001", "ANA");
+    Database::closeAll();
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        char c = Database::use("HNOMINA", "HNOMINA", runtime::ShareMode::Shared) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    for (const QString& t : mainTables()) ASSERT_NE(Database::use(t, t, runtime::ShareMode::Shared), 0);
+    {
+        kit::MessageScript script;
+        script.stop("Nóminas", "Apertura exclusiva de HNOMINA.DBF: No puedo abrir HNOMINA.DBF en exclusiva. Cierre "
+                               "los demas puestos.");
+        EXPECT_FALSE(QZNOMLOTE("202603", ""));
+    }
+    (void)!write(release[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (const QString& t : mainTables()) EXPECT_TRUE(Database::area(t) && Database::area(t)->table().isShared());
+}
+
+TEST(MonthPromptTest, AnswersTheMonthOrNothing) {
+    struct Case { const char* year; const char* month; bool all; bool accept; std::optional<QString> answer; bool refused; };
+    const Case cases[] = {
+        {"2026", "3", false, true, QStringLiteral("202603"), false},
+        {"1900", "12", true, true, QStringLiteral("190012"), false},
+        {"1899", "1", false, true, std::nullopt, true},
+        {"2101", "1", false, true, std::nullopt, true},
+        {"2026", "13", false, true, std::nullopt, true},
+        {"2026", "0", false, true, std::nullopt, true},
+        {"2026", "5", false, false, std::nullopt, false},
+    };
+    ASSERT_NE(kit::ResourceLibrary::load(QStringLiteral(NODIRA_BINARY_DIR "/QZ.DLL")), 0u);
+    runtime::Clock::setFixedToday(QDate(2026, 4, 2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + "/" + c.month);
+        QString shownYear, shownMonth, label, title;
+        kit::Dialog::Hook previous = kit::Dialog::setHook([&](kit::Dialog& d) {
+            title = d.windowTitle();
+            label = d.widgetAs<QLabel>(1001)->text();
+            kit::DialogDriver driver(d);
+            shownYear = driver.text(1002).trimmed();
+            shownMonth = driver.text(1003).trimmed();
+            driver.typeInto(1002, QString::fromLatin1(c.year));
+            driver.typeInto(1003, QString::fromLatin1(c.month));
+            if (c.all) driver.click(1004);
+            driver.click(c.accept ? 101 : 102);
+        });
+        kit::MessageScript script;
+        if (c.refused) script.stop("Nóminas", "Indique un año y mes válidos.");
+        const std::optional<MonthChoice> got = QZPIDEMES("Nueva nómina", "ANA PÉREZ");
+        kit::Dialog::setHook(previous);
+        EXPECT_EQ(title, QStringLiteral("Nueva nómina"));
+        EXPECT_EQ(label, QStringLiteral("ANA PÉREZ"));
+        EXPECT_EQ(shownYear, QStringLiteral("2026"));
+        EXPECT_EQ(shownMonth, QStringLiteral("4"));
+        ASSERT_EQ(got.has_value(), c.answer.has_value());
+        if (got) {
+            EXPECT_EQ(got->month, *c.answer);
+            EXPECT_EQ(got->allRelations, c.all);
+        }
+    }
+    runtime::Clock::reset();
+    kit::ResourceLibrary::unload();
+}
+
+TEST(MonthPromptTest, AMissingTemplateIsAStopBoxNotAnEnd) {
+    kit::ResourceLibrary::unload();
+    kit::MessageScript script;
+    script.stop("Nóminas", "No se encuentra el recurso QZ_MES en QZ.DLL.");
+    EXPECT_FALSE(QZPIDEMES("Nueva nómina", "ANA").has_value());
+}
+
+}  // namespace

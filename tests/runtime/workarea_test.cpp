@@ -1,0 +1,180 @@
+// Work areas over the table driver: numbering, aliases, settings, field values
+// and the guards that put a position back.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
+
+using runtime::Database;
+using runtime::Date;
+using runtime::Decimal;
+using runtime::ShareMode;
+using runtime::Value;
+
+namespace {
+
+const std::vector<dbf::FieldSpec> kPeople = {
+    {"NUMERO", 'C', 4, 0}, {"NOMBRE", 'C', 20, 0}, {"IMPORTE", 'N', 8, 2}, {"FECHA", 'D', 8, 0}, {"ACTIVO", 'L', 1, 0}};
+
+class WorkAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        oldCwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        Database::create("GENTE", kPeople);
+    }
+    void TearDown() override {
+        Database::closeAll();
+        Database::setDeletedHidden(false);
+        Database::setAutoOpen(true);
+        QDir::setCurrent(oldCwd_);
+    }
+    void addPerson(runtime::WorkArea& a, const char* num, const QString& name) {
+        ASSERT_TRUE(a.append());
+        a.fieldPut("numero", Value(num));
+        a.fieldPut("NOMBRE", Value(name));
+        a.commit();
+        a.unlock();
+    }
+    QTemporaryDir dir_;
+    QString oldCwd_;
+};
+
+TEST_F(WorkAreaTest, AreasTakeTheLowestFreeNumberAndSelectTheNewOne) {
+    EXPECT_EQ(Database::use("GENTE", "", ShareMode::Shared), 1);
+    EXPECT_EQ(Database::use("GENTE", "OTRA", ShareMode::Shared, true), 2);
+    EXPECT_EQ(Database::selected(), 2);
+    Database::close("gente");
+    EXPECT_EQ(Database::area("GENTE"), nullptr);
+    EXPECT_EQ(Database::use("GENTE.DBF", "", ShareMode::Shared), 1);
+    EXPECT_EQ(Database::area("otra")->number(), 2);
+    EXPECT_THROW(Database::use("GENTE", "OTRA", ShareMode::Shared), runtime::RuntimeError);
+}
+
+TEST_F(WorkAreaTest, FieldValuesRoundTripWithTheirKinds) {
+    Database::use("GENTE", "", ShareMode::Exclusive);
+    runtime::WorkArea& a = Database::require("GENTE");
+    ASSERT_TRUE(a.append());
+    a.fieldPut("NUMERO", Value("0001"));
+    a.fieldPut("NOMBRE", Value(QStringLiteral("Peña Núñez")));
+    a.fieldPut("IMPORTE", Value(Decimal::fromString(u"-1234.5")));
+    a.fieldPut("FECHA", Value(Date(2026, 2, 28)));
+    a.fieldPut("ACTIVO", Value(true));
+    a.commit();
+    a.goTop();
+    EXPECT_EQ(a.fieldGet("NOMBRE").text(), QStringLiteral("Peña Núñez          "));
+    EXPECT_EQ(a.fieldGet("IMPORTE").number(), Decimal::fromString(u"-1234.50"));
+    EXPECT_EQ(a.fieldGet("FECHA").date(), Date(2026, 2, 28));
+    EXPECT_TRUE(a.fieldGet("activo").logical());
+    EXPECT_EQ(a.fieldPos("importe"), 3);
+    EXPECT_EQ(a.fieldPos("NADA"), 0);
+}
+
+TEST_F(WorkAreaTest, ValuesThatDoNotFitAreErrorsNamingTheField) {
+    Database::use("GENTE", "", ShareMode::Exclusive);
+    runtime::WorkArea& a = Database::require("GENTE");
+    ASSERT_TRUE(a.append());
+    struct Case { const char* field; Value value; int genCode; };
+    const Case cases[] = {
+        {"IMPORTE", Value(Decimal(1000000)), runtime::kEgDataWidth},
+        {"NUMERO", Value("12345"), runtime::kEgDataWidth},
+        {"NUMERO", Value(Decimal(1)), runtime::kEgDataType},
+        {"FECHA", Value("20260101"), runtime::kEgDataType},
+    };
+    for (const Case& c : cases) {
+        try {
+            a.fieldPut(c.field, c.value);
+            ADD_FAILURE() << c.field << " accepted a value that does not fit";
+        } catch (const runtime::RuntimeError& e) {
+            EXPECT_EQ(e.genCode, c.genCode) << c.field;
+            EXPECT_EQ(e.operation, QString::fromLatin1(c.field));
+        }
+    }
+    a.fieldPut("NUMERO", Value("12  "));  // blanks beyond the width are not data
+    a.fieldPut("NOMBRE", Value(QStringLiteral("Ana") + QString(30, u' ')));
+    EXPECT_EQ(a.fieldGet("NOMBRE").text(), QStringLiteral("Ana") + QString(17, u' '));
+}
+
+TEST_F(WorkAreaTest, DeletedRecordsFollowTheProgramWideSetting) {
+    Database::use("GENTE", "", ShareMode::Exclusive);
+    runtime::WorkArea& a = Database::require("GENTE");
+    addPerson(a, "0001", "Ana");
+    addPerson(a, "0002", "Eva");
+    a.goTo(1);
+    a.deleteRecord();
+    a.commit();
+    Database::setDeletedHidden(true);
+    a.goTop();
+    EXPECT_EQ(a.recNo(), 2u);
+    Database::setDeletedHidden(false);
+    a.goTop();
+    EXPECT_EQ(a.recNo(), 1u);
+    {
+        runtime::SettingsGuard keep;
+        Database::setDeletedHidden(true);
+        Database::setAutoOpen(false);
+    }
+    EXPECT_FALSE(Database::deletedHidden());
+    EXPECT_TRUE(Database::autoOpen());
+}
+
+TEST_F(WorkAreaTest, PositionGuardPutsBackOrderScopeRecordAndSelection) {
+    Database::use("GENTE", "", ShareMode::Exclusive);
+    runtime::WorkArea& a = Database::require("GENTE");
+    a.createTag("NOMBRE", "UPPER(GENTE->Nombre)");
+    a.createTag("NUMERO", "GENTE->Numero");
+    addPerson(a, "0001", "Óscar");
+    addPerson(a, "0002", "Ana");
+    addPerson(a, "0003", "Olga");
+    a.setOrder("NOMBRE");
+    a.setScope("O");
+    a.goTop();
+    EXPECT_EQ(a.fieldGet("NUMERO").text(), QStringLiteral("0003"));  // "ÓSCAR" does not begin with "O"
+    Database::use("GENTE", "OTRA", ShareMode::Shared, true);
+    Database::select("GENTE");
+    {
+        runtime::PositionGuard keep(a);
+        a.setOrder("NUMERO");
+        EXPECT_TRUE(a.seek("0002"));
+        Database::select("OTRA");
+    }
+    EXPECT_EQ(Database::selected(), a.number());
+    EXPECT_EQ(a.order(), QStringLiteral("NOMBRE"));
+    EXPECT_EQ(a.recNo(), 3u);
+    EXPECT_EQ(a.scopeTop().value_or(QString()), QStringLiteral("O"));
+    EXPECT_EQ(a.keyCount(), 1u);
+}
+
+TEST_F(WorkAreaTest, AShareRefusedByAnotherProcessSetsTheNetworkErrorFlag) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int n = Database::use("GENTE", "", ShareMode::Exclusive);
+        char c = n ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(Database::use("GENTE", "", ShareMode::Shared), 0);
+    EXPECT_TRUE(Database::netErr());
+    (void)!write(release[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_NE(Database::use("GENTE", "", ShareMode::Shared), 0);
+    EXPECT_FALSE(Database::netErr());
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The main menu, the table look, the button factory, the help with its 500 ms
+// rule and the about box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include "kit/Dialog.h"
+#include "kit/Form.h"
+#include "kit/KeyBindings.h"
+#include "kit/MessageScript.h"
+#include "kit/ResourceLibrary.h"
+#include "kit/controls/Button.h"
+#include "runtime/Clock.h"
+#include "shell/About.h"
+#include "shell/Buttons.h"
+#include "shell/Help.h"
+#include "shell/MainMenu.h"
+#include "shell/Nodira.h"
+#include "shell/PanelHooks.h"
+#include "shell/StartupSteps.h"
+#include "records/TableLook.h"
+
+namespace {
+
+TEST(TableLook, EachTableHasItsColourAndTitlesWhateverTheCase) {
+    const struct { const char* table; QColor colour; const char* newTitle; const char* editTitle; } cases[] = {
+        {"HEMPRESA", {31, 78, 140}, "Alta de empleador", "Ficha del empleador"},
+        {"htrabaja", {46, 125, 50}, "Alta de trabajadora", "Ficha de la trabajadora"},
+        {"HNomina", {170, 35, 35}, "Nueva nómina", "Nómina"},
+        {"HTABLAS", {130, 40, 140}, "Nueva tabla", "Tabla por año"},
+        {"XYZ", {130, 40, 140}, "Nueva tabla", "Tabla por año"},
+    };
+    for (const auto& c : cases) {
+        const TableLook look = QZCFG(c.table);
+        EXPECT_EQ(look.colour, c.colour) << c.table;
+        EXPECT_EQ(look.newTitle, QString::fromUtf8(c.newTitle)) << c.table;
+        EXPECT_EQ(look.editTitle, QString::fromUtf8(c.editTitle)) << c.table;
+    }
+}
+
+class WithLibrary : public ::testing::Test {
+protected:
+    void load() {
+        ResourceLibrary = kit::ResourceLibrary::load(NODIRA_BINARY_DIR "/QZ.DLL");
+        ASSERT_NE(ResourceLibrary, 0u);
+    }
+    void TearDown() override {
+        kit::ResourceLibrary::unload();
+        ResourceLibrary = 0;
+    }
+};
+
+TEST_F(WithLibrary, AButtonWithoutItsBitmapIsATextButtonAndOnlyThatOne) {
+    QWidget parent;
+    kit::Form form("TEST", &parent);
+    int pressed = 0;
+    EXPECT_FALSE(QZRES("NUEVO"));  // no library yet
+    kit::Button& plain = QZBOTON(form, 10, 20, 94, 28, "Nueva", "NUEVO", [&] { ++pressed; });
+    EXPECT_EQ(plain.caption(), "Nueva");
+    EXPECT_EQ(plain.widget()->geometry(), QRect(20, 10, 94, 28));
+    load();
+    EXPECT_TRUE(QZRES("NUEVO"));
+    EXPECT_FALSE(QZRES(""));
+    EXPECT_FALSE(QZRES("NO_EXISTE"));
+    kit::Button& image = QZBOTON(form, 10, 120, 94, 28, "Nueva", "NUEVO", [&] { ++pressed; });
+    kit::Button& missing = QZBOTON(form, 10, 220, 94, 28, "Otra", "NO_EXISTE", [&] { ++pressed; });
+    EXPECT_EQ(image.caption(), " Nueva");
+    EXPECT_FALSE(image.button()->icon().isNull());
+    EXPECT_EQ(missing.caption(), "Otra");
+    EXPECT_TRUE(missing.button()->icon().isNull());
+    for (kit::Button* b : {&plain, &image, &missing}) b->button()->click();
+    EXPECT_EQ(pressed, 3);
+}
+
+struct MenuItem {
+    QString menu;
+    QString caption;
+    bool hasIcon;
+    QAction* action;
+};
+
+std::vector<MenuItem> itemsOf(QMenuBar* bar) {
+    std::vector<MenuItem> items;
+    for (QAction* popup : bar->actions())
+        for (QAction* item : popup->menu()->actions())
+            items.push_back({popup->text(), item->isSeparator() ? "-" : item->text(), !item->icon().isNull(), item});
+    return items;
+}
+
+TEST_F(WithLibrary, TheMenuHasItsItemsInOrderWithImagesOnlyFromTheLibrary) {
+    const QStringList expected = {
+        "&Datos de...|&Trabajadoras (lista completa)", "&Datos de...|-",
+        "&Datos de...|Tablas por &año (tramos, tipos, SMI)", "&Datos de...|-",
+        "&Datos de...|&Ruta de los datos de velarno...", "&Datos de...|-",
+        "&Datos de...|&Regenerar todos los índices...", "&Datos de...|&Copia de seguridad (zip)...",
+        "&Datos de...|&Restaurar copia de seguridad...", "&Datos de...|-", "&Datos de...|&Salir",
+        "&?|&Ayuda - F1", "&?|Calculadora - F9", "&?|Agenda y Notas - F10", "&?|-", "&?|&Acerca de..."};
+    for (bool library : {false, true}) {
+        if (library) load();
+        std::unique_ptr<QMenuBar> bar(QZMENU());
+        QStringList seen;
+        for (const MenuItem& item : itemsOf(bar.get())) {
+            seen << item.menu + "|" + item.caption;
+            if (item.caption != "-") {
+                EXPECT_EQ(item.hasIcon, library) << item.caption.toStdString();
+                EXPECT_TRUE(item.action->isEnabled());
+                EXPECT_FALSE(item.action->isChecked());
+            }
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST(MainMenu, ItemsReachTheirActionsAndTheToolsOpenOnce) {
+    PanelHooks saved = panelHooks();
+    StartupSteps savedSteps = startupSteps();
+    QStringList reached;
+    panelHooks().workersList = [&] { reached << "workers"; };
+    panelHooks().ratesList = [&] { reached << "rates"; };
+    panelHooks().siblingFolder = [&] { reached << "sibling"; };
+    panelHooks().reindex = [&] { reached << "reindex"; };
+    panelHooks().backup = [&] { reached << "backup"; };
+    panelHooks().restore = [&] { reached << "restore"; };
+    int calculators = 0;
+    startupSteps().calculator = [&] { ++calculators; };
+    std::unique_ptr<QMenuBar> bar(QZMENU());
+    for (const MenuItem& item : itemsOf(bar.get()))
+        if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir") item.action->trigger();
+    EXPECT_EQ(reached, (QStringList{"workers", "rates", "sibling", "reindex", "backup", "restore"}));
+
+    auto trigger = [&](const QString& caption) {
+        for (const MenuItem& item : itemsOf(bar.get()))
+            if (item.caption == caption) item.action->trigger();
+    };
+    trigger("Calculadora - F9");
+    EXPECT_EQ(calculators, 1);
+    CalculatorOpen = true;  // the calculator is open: the item does nothing
+    trigger("Calculadora - F9");
+    CalculatorOpen = false;
+    EXPECT_EQ(calculators, 1);
+    panelHooks() = saved;
+    startupSteps() = savedSteps;
+}
+
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        overrideHelpFolder(dir_.path());
+        previous_ = setHelpFileOpener([this](const QString& path) {
+            opened_ << path;
+            return opens_;
+        });
+        runtime::Clock::setFixedTick(100000);
+        LastHelpTick = -1000;
+    }
+    void TearDown() override {
+        setHelpFileOpener(previous_);
+        overrideHelpFolder({});
+        runtime::Clock::reset();
+        LastHelpTick = -1000;
+    }
+    void writePage() {
+        QDir(dir_.path()).mkpath("ayuda");
+        QFile page(dir_.path() + "/ayuda/index.html");
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html></html>");
+    }
+    QTemporaryDir dir_;
+    FileOpener previous_;
+    QStringList opened_;
+    bool opens_ = true;
+};
+
+TEST_F(HelpTest, RequestsWithin500MsAreIgnoredAndTheTickWrapIsServed) {
+    writePage();
+    QZAYUDA();  // the first of the run
+    EXPECT_EQ(opened_, QStringList{dir_.path() + "/ayuda/index.html"});
+    runtime::Clock::advanceMs(300);
+    HELPTOPIC("x");
+    EXPECT_EQ(opened_.size(), 1);
+    runtime::Clock::advanceMs(300);  // 600 ms after the first
+    HELPPOPUP("x", 7);
+    EXPECT_EQ(opened_.size(), 2);
+    runtime::Clock::advanceMs(499);
+    HELPINDEX();
+    EXPECT_EQ(opened_.size(), 2);
+    runtime::Clock::advanceMs(1);
+    HELPINDEX();
+    EXPECT_EQ(opened_.size(), 3);
+    // After the counter wraps the difference is negative: served.
+    LastHelpTick = 0xFFFFFF00;
+    runtime::Clock::setFixedTick(0x40);
+    QZAYUDA();
+    EXPECT_EQ(opened_.size(), 4);
+}
+
+TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
+    {
+        kit::MessageScript script;
+        script.stop("Ayuda de QZ", "No se encuentra ayuda\\index.html junto a NODIRA.exe.\r\n"
+                                   "Extraiga la carpeta ayuda del ZIP en: " + dir_.path() + "/");
+        QZAYUDA();
+    }
+    EXPECT_TRUE(opened_.isEmpty());
+    writePage();
+    opens_ = false;
+    runtime::Clock::advanceMs(1000);
+    {
+        kit::MessageScript script;
+        script.stop("Ayuda de QZ", "Windows no ha podido abrir el navegador.\r\n"
+                                   "Abra ayuda\\index.html directamente desde la carpeta de QZ.");
+        QZAYUDA();
+    }
+    EXPECT_EQ(opened_.size(), 1);
+}
+
+TEST_F(HelpTest, TheHelpIsLookedForBesideTheProgramNotInTheWorkingFolder) {
+    overrideHelpFolder({});
+    EXPECT_EQ(helpFolder(), QCoreApplication::applicationDirPath());
+    QTemporaryDir elsewhere;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    QDir().mkpath("ayuda");
+    QFile("ayuda/index.html").open(QIODevice::WriteOnly);
+    const bool besideProgram = QFile::exists(QCoreApplication::applicationDirPath() + "/ayuda/index.html");
+    if (besideProgram) {
+        QZAYUDA();
+        EXPECT_EQ(opened_, QStringList{QCoreApplication::applicationDirPath() + "/ayuda/index.html"});
+    } else {
+        kit::MessageScript script;
+        script.stop("Ayuda de QZ", "No se encuentra ayuda\\index.html junto a NODIRA.exe.\r\n"
+                                   "Extraiga la carpeta ayuda del ZIP en: " +
+                                       QCoreApplication::applicationDirPath() + "/");
+        QZAYUDA();
+    }
+    QDir::setCurrent(old);
+}
+
+TEST_F(HelpTest, F1InsideAModalDialogOpensTheHelpAndTheDialogStaysOpen) {
+    writePage();
+    installHelpHooks();
+    bool stillOpen = false;
+    const kit::Dialog::Hook previous = kit::Dialog::setHook([&](kit::Dialog& dialog) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &press);
+        stillOpen = dialog.isVisible();
+        dialog.end();
+    });
+    kit::DialogPtr dialog = kit::Dialog::inCode("Ficha", QSize(200, 100));
+    dialog->run();
+    kit::Dialog::setHook(previous);
+    kit::setHelpHook({});
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(opened_.size(), 1);
+}
+
+TEST(About, ShowsTheTitleCentredAndEscClosesIt) {
+    QString title, firstLine;
+    QSize size;
+    bool closedByEsc = false;
+    const kit::Dialog::Hook previous = kit::Dialog::setHook([&](kit::Dialog& dialog) {
+        title = dialog.windowTitle();
+        size = dialog.size();
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->text().isEmpty()) {
+                firstLine = label->text();
+                EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+            }
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &esc);
+        closedByEsc = !dialog.isVisible();
+        if (!closedByEsc) dialog.end();
+    });
+    QZACERCA();
+    kit::Dialog::setHook(previous);
+    EXPECT_EQ(title, "Acerca de");
+    EXPECT_EQ(size, QSize(380, 150));
+    EXPECT_EQ(firstLine, AppTitle);
+    EXPECT_TRUE(closedByEsc);
+}
+
+}  // namespace
