@@ -152,6 +152,18 @@ void BM_EmployerSelectionChange(benchmark::State& state) {
 }
 BENCHMARK(BM_EmployerSelectionChange)->Unit(benchmark::kMillisecond);
 
+// The same as the screen shows it: the event loop repaints what changed.
+void BM_EmployerSelectionChangeAsShown(benchmark::State& state) {
+    Panel::get();
+    const int rows[] = {0, kEmployers / 2, kEmployers - 1, 7};
+    size_t next = 0;
+    for (auto _ : state) {
+        EmployerBrowse->goToRow(rows[next++ % 4], true);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_EmployerSelectionChangeAsShown)->Unit(benchmark::kMillisecond);
+
 // The same without painting: what the re-scoping itself costs.
 void BM_EmployerSelectionChangeWithoutPaint(benchmark::State& state) {
     Panel::get();

@@ -1,5 +1,7 @@
 #include "payroll/WorkerCard.h"
 
+#include "payroll/BatchCensus.h"
+
 #include "kit/MessageBox.h"
 #include "payroll/ModuleState.h"
 #include "payroll/PeriodRules.h"
@@ -58,7 +60,18 @@ bool QZAUTONOM(Values& payslip, uint32_t* cardRecord) {
     int count = 0;
     uint32_t recno = 0;
     Values card;
-    if (!key.trimmed().isEmpty()) {
+    if (!key.trimmed().isEmpty() && BatchCensus::active()) {
+        const std::vector<uint32_t>& cards = BatchCensus::active()->workersWithKey(key);
+        count = static_cast<int>(cards.size());
+        if (count == 1) {
+            runtime::WorkArea& area = runtime::Database::require(kTrabaja);
+            const uint32_t back = area.recNo();
+            recno = cards.front();
+            area.goTo(recno);
+            card = QZREGISTRO(kTrabaja);
+            area.goTo(back);
+        }
+    } else if (!key.trimmed().isEmpty()) {
         walkWorkers([&](runtime::WorkArea& area) {
             if (area.fieldGet(QStringLiteral("ClaveTra")).text() == key) {
                 if (++count == 1) {
@@ -137,18 +150,23 @@ bool QZFAMUNICA(const Values& card) {
     }
     const Date to = leave.isEmpty() ? kEndOfTime : leave;
 
-    bool clash = false;
-    walkWorkers([&](runtime::WorkArea& area) {
-        const QString otherKey = trimmedRight(area.fieldGet(QStringLiteral("ClaveTra")).text());
-        if (otherKey == key || !area.fieldGet(QStringLiteral("FamNum")).logical() ||
-            !otherKey.startsWith(employer))
-            return true;
-        const Date otherFrom = area.fieldGet(QStringLiteral("Antiguedad")).date();
-        const Date otherLeave = area.fieldGet(QStringLiteral("FechaB")).date();
+    const auto overlaps = [&](const QString& otherKey, const Date& otherFrom, const Date& otherLeave) {
         const Date otherTo = otherLeave.isEmpty() ? kEndOfTime : otherLeave;
-        if (otherFrom <= to && from <= otherTo) clash = true;
-        return !clash;
-    });
+        return otherKey != key && otherKey.startsWith(employer) && otherFrom <= to && from <= otherTo;
+    };
+    bool clash = false;
+    if (const BatchCensus* census = BatchCensus::active()) {
+        for (const BatchCensus::FamilyCard& other : census->familyCards())
+            if (overlaps(other.key, other.from, other.leave)) clash = true;
+    } else {
+        walkWorkers([&](runtime::WorkArea& area) {
+            if (!area.fieldGet(QStringLiteral("FamNum")).logical()) return true;
+            clash = overlaps(trimmedRight(area.fieldGet(QStringLiteral("ClaveTra")).text()),
+                             area.fieldGet(QStringLiteral("Antiguedad")).date(),
+                             area.fieldGet(QStringLiteral("FechaB")).date());
+            return !clash;
+        });
+    }
     if (clash) {
         kit::MsgStop(
             QStringLiteral(

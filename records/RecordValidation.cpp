@@ -135,7 +135,8 @@ QString valueTooWideText(const FieldDef& field) {
     QString size = QString::number(field.width) + QStringLiteral(" posiciones");
     if (field.type == 'N' && field.decimals > 0)
         size += QStringLiteral(", ") + QString::number(field.decimals) + QStringLiteral(" decimales");
-    return QStringLiteral("El valor de ") + field.name + QStringLiteral(" no cabe en el campo (") + size +
+    const QString named = field.caption.isEmpty() ? field.name : field.caption + QStringLiteral(" (") + field.name + u')';
+    return QStringLiteral("El valor de ") + named + QStringLiteral(" no cabe en el campo (") + size +
            QStringLiteral("). Corrija ese dato.");
 }
 

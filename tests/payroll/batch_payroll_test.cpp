@@ -205,6 +205,15 @@ TEST_F(BatchPayrollTest, EveryStopLeavesThePayslipTableAsItWas) {
          {"stop|Nómina|No hay una única ficha de trabajadora para esta nómina. Revise su relación, sin cambiar "
           "históricos."},
          "No se puede calcular ANA. No se ha guardado ninguna nómina."},
+        {"two large-family workers of one employer at the same time",
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA", {{"FamNum", true}});
+             t.worker("0002", "EVA", {{"FamNum", true}});
+         },
+         "",
+         {"stop|Trabajadora|Ya hay otra cuidadora con familia numerosa en fechas coincidentes para este "
+          "empleador."},
+         "No se puede calcular ANA. No se ha guardado ninguna nómina."},
         {"left before the month",
          [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"FechaB", Date(2026, 2, 28)}}); },
          "00010001", {}, kNoDays},

@@ -73,6 +73,25 @@ TEST_F(PayslipFormTest, FiguresFollowTheSalaryTypedAndAreSaved) {
     EXPECT_EQ(textOf(kNom, recno, "ClaveNom"), QStringLiteral("00010001"));
 }
 
+TEST_F(PayslipFormTest, ARefusedRecalculationPutsThePreviousLetterBack) {
+    addPayslip("202603");
+    QString caption, name, modeAfter;
+    InDialog body([&](kit::Dialog& dialog) {
+        caption = dialog.windowTitle();
+        name = kit::Say::of(dialog, 902).text();
+        kit::DialogDriver main(page(dialog, 0));
+        main.typeInto(1005, QStringLiteral("H"));  // by the hour with no hours in the month
+        modeAfter = main.text(1005);
+        dialog.end(false);
+    });
+    kit::MessageScript script;
+    script.stop(QStringLiteral("Nómina"), QStringLiteral("Con salario por horas indique las horas del mes."));
+    EXPECT_FALSE(QZFICHA(kNom, false, QStringLiteral("Nómina de ANA PRUEBA")));
+    EXPECT_EQ(caption, QStringLiteral("Nómina de ANA PRUEBA"));
+    EXPECT_EQ(name, QStringLiteral("ANA PRUEBA"));
+    EXPECT_EQ(modeAfter, QStringLiteral("M"));
+}
+
 TEST_F(PayslipFormTest, APayslipThatCannotBeCalculatedIsNotOpened) {
     addPayslip("203001");  // no rate table for 2030
     bool opened = false;

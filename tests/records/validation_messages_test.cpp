@@ -56,7 +56,6 @@ const QString kCopied = QStringLiteral(
     "Revise empleador, fechas de alta y baja y condiciones de esta nueva alta.");
 
 std::vector<ValidationCase> cases() {
-    const Dictionary workers = QZDEF(QStringLiteral("HTRABAJA"));
     return {
         {"EmployerWithoutName", "HEMPRESA", true, [] {}, nothing,
          {{BoxKind::Info, "Ficha", QStringLiteral("Falta el nombre.")}}},
@@ -111,7 +110,9 @@ std::vector<ValidationCase> cases() {
              };
          },
          type(0, {{1003, "12345678Z"}}),
-         {{BoxKind::Stop, "Ficha", valueTooWideText(*payroll::fieldDef(workers, QStringLiteral("SalarioFij")))}}},
+         {{BoxKind::Stop, "Ficha",
+           QStringLiteral("El valor de Salario mensual (SalarioFij) no cabe en el campo (7 posiciones, 2 decimales). "
+                          "Corrija ese dato.")}}},
     };
 }
 

@@ -210,5 +210,31 @@ TEST_F(WorkerFormTest, ABadDocumentKeepsTheFocusInItsField) {
     EXPECT_EQ(shown, QStringLiteral("12345678A "));
 }
 
+TEST_F(WorkerFormTest, BadSocialSecurityNumbersKeepTheFocus) {
+    struct Case {
+        const char* table;
+        int id;
+        const char* typed;
+        const char* message;
+    };
+    for (const Case& c : {Case{"HEMPRESA", 1005, "2812345674", "Incorrecto"},
+                          Case{"HTRABAJA", 1005, "28123456784", "Número de afiliación incorrecto"}}) {
+        SCOPED_TRACE(c.table);
+        int focusAfter = 0;
+        InDialog body([&](kit::Dialog& dialog) {
+            kit::DialogDriver personal(page(dialog, 0));
+            personal.typeInto(c.id, QString::fromLatin1(c.typed));
+            personal.focus(1006);
+            kit::DialogDriver::settle();
+            focusAfter = personal.focusedId();
+            kit::DialogDriver(dialog).click(102);
+        });
+        kit::MessageScript script;
+        script.stop(QStringLiteral("Atencion"), QString::fromUtf8(c.message));
+        EXPECT_FALSE(QZFICHA(QString::fromLatin1(c.table), true));
+        EXPECT_EQ(focusAfter, c.id);
+    }
+}
+
 }  // namespace
 }  // namespace records_tests

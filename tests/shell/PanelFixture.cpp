@@ -21,6 +21,7 @@ void PanelFixture::SetUp() {
     oldCwd_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
     savedHooks_ = panelHooks();
+    savedMaintenance_ = maintenanceHooks();
     runtime::Database::setDeletedHidden(true);  // as MAIN sets it
     FontNormal = kit::fontByPixels(QStringLiteral("Segoe UI"), 14);
     FontBold = kit::fontByPixels(QStringLiteral("Segoe UI"), 14, true);
@@ -34,6 +35,7 @@ void PanelFixture::TearDown() {
     PanelBusy = false;
     NewWorkerEmployer.clear();
     panelHooks() = savedHooks_;
+    maintenanceHooks() = savedMaintenance_;
     kit::ResourceLibrary::unload();
     ResourceLibrary = 0;
     FontNormal.reset();

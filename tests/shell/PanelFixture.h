@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "datastore/MaintenanceMode.h"
 #include "kit/MainWindow.h"
 #include "runtime/Value.h"
 #include "shell/PanelHooks.h"
@@ -60,5 +61,6 @@ protected:
     QTemporaryDir dir_;
     QString oldCwd_;
     PanelHooks savedHooks_;
+    MaintenanceHooks savedMaintenance_;
     std::unique_ptr<kit::MainWindow> window_;
 };

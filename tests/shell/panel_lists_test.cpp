@@ -1,6 +1,7 @@
 // What the three lists show: scopes, order, cells, row colours, the payslip
 // rows with their yearly totals, and the selection that follows the user's clicks.
 #include <QFile>
+#include <QTest>
 #include <QTextStream>
 
 #include "PanelFixture.h"
@@ -105,6 +106,13 @@ TEST_F(PanelListsTest, SelectingAnEmployerScopesItsWorkersAndTheFirstWorkersPays
     EXPECT_EQ(Database::require("HTRABAJA").scopeTop(), std::optional<QString>("0002"));
     EXPECT_EQ(Database::require("HNOMINA").scopeTop(), std::optional<QString>("XXXXXXXX"));
 
+    // The arrow key moves the selection as a click does.
+    EmployerBrowse->view()->setFocus();
+    QTest::keyClick(EmployerBrowse->view(), Qt::Key_Down);
+    EXPECT_EQ(EmployerBrowse->currentRow(), 1);
+    EXPECT_EQ(recno("HEMPRESA"), bEmployer);
+    EXPECT_EQ(WorkerBand->text(), " TRABAJADORAS de 0001 - Benítez");
+    clickRow(EmployerBrowse, 0);
     clickRow(EmployerBrowse, 1);
     EXPECT_EQ(recno("HEMPRESA"), bEmployer);
     // Registered workers first, then those who left, each group by name.

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "datastore/MaintenanceMode.h"
 #include "kit/MainWindow.h"
 #include "kit/MessageScript.h"
 #include "runtime/Clock.h"
@@ -36,6 +37,7 @@ TEST(PanelStartup, MainBuildsThePanelAndItsSalirAsksTheExitQuestion) {
     runtime::Clock::setFixedTick(5000);
 
     const StartupSteps saved = startupSteps();
+    const MaintenanceHooks savedMaintenance = maintenanceHooks();
     int entries = 0;
     QStringList menus;
     bool stillOpenAfterNo = false;
@@ -59,6 +61,7 @@ TEST(PanelStartup, MainBuildsThePanelAndItsSalirAsksTheExitQuestion) {
         MAIN();
     }
     startupSteps() = saved;
+    maintenanceHooks() = savedMaintenance;
     setHelpFileOpener(previous);
     overrideHelpFolder({});
     runtime::Clock::reset();
