@@ -174,9 +174,6 @@ private:
         Bag* bag = nullptr;
         std::unique_ptr<KeyExpr> expr;  // null for an opaque tag
     };
-    class IndexSession;  // RAII read/write lock on every bag
-    friend class IndexSession;
-
     Table() = default;
 
     // Open and index plumbing (Table.cpp / TableIndex.cpp).
@@ -233,7 +230,6 @@ private:
     bool hot_ = false;
     bool appended_ = false;               // current record appended, keys not yet added
     bool written_ = false;                // something changed since open: header at close
-    bool appendedAny_ = false;
     std::vector<std::string> hotKeys_;    // per tag, at go-hot
     std::vector<uint32_t> locked_;
     bool flocked_ = false;

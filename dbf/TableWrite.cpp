@@ -135,7 +135,7 @@ Status Table::append() {
     rec_ = blank;
     bof_ = eof_ = found_ = false;
     hot_ = appended_ = true;
-    written_ = appendedAny_ = true;
+    written_ = true;
     if (cursor_) cursor_->reset();
     return Status::ok();
 }

@@ -1,5 +1,7 @@
 #include "payroll/BatchCensus.h"
 
+#include "runtime/Text.h"
+
 #include "runtime/Database.h"
 
 namespace {
@@ -7,10 +9,6 @@ namespace {
 const BatchCensus* current = nullptr;
 const std::vector<uint32_t> kNone;
 
-QString trimmedRight(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
-}
 
 template <class F>
 void eachLiveRecord(runtime::WorkArea& area, F&& visit) {
@@ -31,12 +29,12 @@ BatchCensus::BatchCensus() : previous_(current) {
         const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
         workersByKey_[key].push_back(n);
         if (workers.fieldGet(QStringLiteral("FamNum")).logical())
-            family_.push_back({trimmedRight(key), workers.fieldGet(QStringLiteral("Antiguedad")).date(),
+            family_.push_back({runtime::trimRight(key), workers.fieldGet(QStringLiteral("Antiguedad")).date(),
                                workers.fieldGet(QStringLiteral("FechaB")).date()});
     });
     runtime::WorkArea& employers = runtime::Database::require(QStringLiteral("HEMPRESA"));
     eachLiveRecord(employers, [&](uint32_t n) {
-        employersByNumber_[trimmedRight(employers.fieldGet(QStringLiteral("NumCliente")).text())].push_back(n);
+        employersByNumber_[runtime::trimRight(employers.fieldGet(QStringLiteral("NumCliente")).text())].push_back(n);
     });
     current = this;
 }

@@ -2,6 +2,8 @@
 // recovery folder and the value equality of the checks.
 #include <QDir>
 
+#include "runtime/Text.h"
+
 #include "datastore/DataDictionary.h"
 #include "kit/MessageBox.h"
 #include "payroll/BatchCensus.h"
@@ -22,11 +24,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Nóminas");
 
-QString trimmedRight(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace()) --end;
-    return text.left(end);
-}
 
 QString textField(WorkArea& area, const char* field) {
     const Value v = area.fieldGet(QString::fromLatin1(field));
@@ -65,7 +62,7 @@ std::vector<uint32_t> employerRecords(WorkArea& employers, const QString& number
     if (const BatchCensus* census = BatchCensus::active()) return census->employersWithNumber(number);
     std::vector<uint32_t> found;
     walkRecords(employers, [&](uint32_t n) {
-        if (!employers.deleted() && trimmedRight(textField(employers, "NumCliente")) == number) found.push_back(n);
+        if (!employers.deleted() && runtime::trimRight(textField(employers, "NumCliente")) == number) found.push_back(n);
         return true;
     });
     return found;
@@ -77,7 +74,7 @@ bool QZVALORIGUAL(const Value& a, const Value& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
     case Value::Kind::Character:
-        return trimmedRight(a.text()) == trimmedRight(b.text());
+        return runtime::trimRight(a.text()) == runtime::trimRight(b.text());
     case Value::Kind::Numeric:
         return (a.number() - b.number()).abs() < Decimal::fromString(u"0.00001");
     default:
@@ -93,14 +90,14 @@ std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString
         if (payslips.deleted() || textField(payslips, "AnMes") != month) return true;
         const QString key = textField(payslips, "ClaveNom");
         if (!relationKey.isEmpty() && key != relationKey) return true;
-        ExistingPayslip entry{key, month, {}, trimmedRight(textField(payslips, "Nombre")), n};
+        ExistingPayslip entry{key, month, {}, runtime::trimRight(textField(payslips, "Nombre")), n};
         const QString number = key.left(4);
         entry.employer = number;
         const std::vector<uint32_t> records = employerRecords(employers, number);
         if (!records.empty()) {
             const uint32_t back = employers.recNo();
             employers.goTo(records.front());
-            entry.employer = trimmedRight(textField(employers, "Nombre")) + QStringLiteral(" (") + number +
+            entry.employer = runtime::trimRight(textField(employers, "Nombre")) + QStringLiteral(" (") + number +
                              QStringLiteral(")");
             employers.goTo(back);
         }

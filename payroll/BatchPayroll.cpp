@@ -1,6 +1,8 @@
 // The month prompt and the batch payroll of a month.
 #include "payroll/BatchPayroll.h"
 
+#include "runtime/Text.h"
+
 #include <QFile>
 #include <QSet>
 
@@ -29,11 +31,6 @@ namespace {
 const QString kTitle = QStringLiteral("Nóminas");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString trimmedRight(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace()) --end;
-    return text.left(end);
-}
 
 int wholeNumber(const Value& v) {
     if (!v.isNumeric()) return -1;
@@ -68,8 +65,8 @@ std::vector<Values> buildPayslips(const QString& month, const QString& relationK
         workers.goTo(n);
         if (workers.deleted()) continue;
         const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
-        if (!relationKey.isEmpty() && trimmedRight(key) != trimmedRight(relationKey)) continue;
-        const QString name = trimmedRight(workers.fieldGet(QStringLiteral("NombreTra")).text());
+        if (!relationKey.isEmpty() && runtime::trimRight(key) != runtime::trimRight(relationKey)) continue;
+        const QString name = runtime::trimRight(workers.fieldGet(QStringLiteral("NombreTra")).text());
         const runtime::Date hired = workers.fieldGet(QStringLiteral("Antiguedad")).date();
         const runtime::Date left = workers.fieldGet(QStringLiteral("FechaB")).date();
         if (hired.isEmpty() || (!left.isEmpty() && left < hired))

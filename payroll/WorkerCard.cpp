@@ -1,5 +1,7 @@
 #include "payroll/WorkerCard.h"
 
+#include "runtime/Text.h"
+
 #include "payroll/BatchCensus.h"
 
 #include "kit/MessageBox.h"
@@ -43,10 +45,6 @@ void walkWorkers(Visitor visit) {
     }
 }
 
-QString trimmedRight(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
-}
 
 const Date kEndOfTime(9999, 12, 31);
 
@@ -137,9 +135,9 @@ bool QZBENFAMILIA(const Dictionary&, const Values&, const QString&) {
 
 bool QZFAMUNICA(const Values& card) {
     const Dictionary& tra = payroll::dictionary(kTrabaja);
-    QString key = trimmedRight(textOf(tra, card, QStringLiteral("ClaveTra")));
+    QString key = runtime::trimRight(textOf(tra, card, QStringLiteral("ClaveTra")));
     if (key.isEmpty())
-        key = NewWorkerEmployer + trimmedRight(textOf(tra, card, QStringLiteral("NumTrabaja")));
+        key = NewWorkerEmployer + runtime::trimRight(textOf(tra, card, QStringLiteral("NumTrabaja")));
     const QString employer = key.left(4);
     const Date from = dateOf(tra, card, QStringLiteral("Antiguedad"));
     const Date leave = dateOf(tra, card, QStringLiteral("FechaB"));
@@ -161,7 +159,7 @@ bool QZFAMUNICA(const Values& card) {
     } else {
         walkWorkers([&](runtime::WorkArea& area) {
             if (!area.fieldGet(QStringLiteral("FamNum")).logical()) return true;
-            clash = overlaps(trimmedRight(area.fieldGet(QStringLiteral("ClaveTra")).text()),
+            clash = overlaps(runtime::trimRight(area.fieldGet(QStringLiteral("ClaveTra")).text()),
                              area.fieldGet(QStringLiteral("Antiguedad")).date(),
                              area.fieldGet(QStringLiteral("FechaB")).date());
             return !clash;

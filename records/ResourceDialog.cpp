@@ -2,6 +2,8 @@
 // every bound control, and runs it modal until Accept passes or the user leaves.
 #include "records/ResourceDialog.h"
 
+#include "runtime/Text.h"
+
 #include "kit/Dialog.h"
 #include "kit/Fonts.h"
 #include "kit/controls/Button.h"
@@ -23,10 +25,6 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kNameBackground(212, 228, 250);
 
-QString trimmedRight(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
-}
 
 // The controls and texts a dialog creates, alive while it runs.
 struct DialogState {
@@ -111,7 +109,7 @@ bool QZDLGRES(const QString& table, const Dictionary& dict, Values& values, Cont
     QString shownName;
     if (!isNew) {
         const QString nameField = worker ? QStringLiteral("NombreTra") : QStringLiteral("Nombre");
-        shownName = trimmedRight(textOf(dict, values, rateTable ? QStringLiteral("Anyo") : nameField));
+        shownName = runtime::trimRight(textOf(dict, values, rateTable ? QStringLiteral("Anyo") : nameField));
         if ((employer || worker) && !shownName.isEmpty()) caption = title + u' ' + shownName;
     }
 

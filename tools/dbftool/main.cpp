@@ -66,8 +66,10 @@ int dump(Table& t, bool withDeleted) {
         if (Status s = t.goTo(r); !s) return fail(s);
         if (t.deleted() && !withDeleted) continue;
         std::string line = std::to_string(r) + (t.deleted() ? "*" : "");
-        for (size_t i = 0; i < t.fields().size(); ++i)
-            line += "\t" + dbftool::fieldText(t.fields()[i], t.raw(int(i + 1)));
+        for (size_t i = 0; i < t.fields().size(); ++i) {
+            line += '\t';
+            line += dbftool::fieldText(t.fields()[i], t.raw(int(i + 1)));
+        }
         std::printf("%s\n", line.c_str());
     }
     return 0;

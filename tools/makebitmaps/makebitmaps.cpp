@@ -1,6 +1,7 @@
-// Draws the bitmaps of the resource library (resources/bitmaps/*.png) in one
-// flat style: 24 px glyphs with 2 px strokes. Run by hand after changing a
-// drawing: makebitmaps <output folder>. The PNGs are kept in the repository.
+// Draws the images of the resource library in one flat style (24 px glyphs
+// with 2 px strokes) into resources/bitmaps, resources/icons and
+// resources/cursors. Run by hand after changing a drawing:
+// makebitmaps <resources folder>. The PNGs are kept in the repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -145,14 +146,15 @@ void band(QPainter& p, const QColor& c, int w, int h) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(dir);
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources");
+    const QString dir = root + QStringLiteral("/bitmaps");
+    for (const char* sub : {"/bitmaps", "/icons", "/cursors"}) QDir().mkpath(root + QLatin1String(sub));
     for (const auto& [name, draw] : glyphs()) save(dir, name, 24, 24, draw);
     const std::pair<const char*, QColor> bands[] = {
         {"TITULOAZUL", kBlue}, {"TITULOVERDE", kGreen}, {"TITULOROJO", kRed}, {"TITULOVIOLETA", kViolet}};
     for (const auto& [name, colour] : bands) save(dir, name, 400, 28, [c = colour](QPainter& p) { band(p, c, 400, 28); });
-    save(dir, "CALCULADORA", 32, 32, [](QPainter& p) { p.scale(32.0 / 24, 32.0 / 24); glyphs()["CALCULA"](p); });
-    save(dir, "Hand", 32, 32, [](QPainter& p) {
+    save(root + QStringLiteral("/icons"), "CALCULADORA", 32, 32, [](QPainter& p) { p.scale(32.0 / 24, 32.0 / 24); glyphs()["CALCULA"](p); });
+    save(root + QStringLiteral("/cursors"), "Hand", 32, 32, [](QPainter& p) {
         // Pointing hand; the hot spot is the finger tip at (10, 2).
         p.setPen(pen(Qt::black, 1.5)); p.setBrush(kWhite);
         QPainterPath h;
