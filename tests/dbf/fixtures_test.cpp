@@ -1,7 +1,5 @@
 // The reference tables written by the original runtime: tag orders, keys,
 // scoped walks and seeks through our Table, and the index check.
-#include <regex>
-
 #include "TableTestSupport.h"
 
 namespace dbf::testing {
@@ -25,6 +23,33 @@ const std::vector<FixtureTable> kOld = {
     {"HNOMINA", {"ANMESNUM", "DNI2", "CLAVENOM"}},
     {"HTABLAS", {"ANYO"}},
 };
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == '\t') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+// The n-th double-quoted text of s.
+std::string quoted(const std::string& s, int n) {
+    size_t at = 0;
+    for (int i = 0; i <= n; ++i) {
+        size_t open = s.find('"', at);
+        size_t close = s.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos) return "?";
+        if (i == n) return s.substr(open + 1, close - open - 1);
+        at = close + 1;
+    }
+    return "?";
+}
+
+std::string afterChar(const std::string& s, char c) {
+    size_t at = s.find(c);
+    return at == std::string::npos ? std::string() : s.substr(at + 1);
+}
 
 // Copies a table and its index into a scratch folder (the reference folder stays untouched).
 std::string copyTable(const ScratchDir& dir, const std::string& folder, const std::string& name) {
@@ -77,26 +102,25 @@ TEST(HarbourFixtures, OldFolderOrdersAndKeysMatchIncludingClaveBaja) {
 TEST(HarbourFixtures, ScopedWalksMatchTheRuntime) {
     NODIRA_NEED_FIXTURES();
     ScratchDir dir;
-    const std::regex line(R"re(^(\w+)\tSET DELETED (ON|OFF); ordSetFocus\("(\w+)"\); ordScope\(0, "([^"]*)"\); )re"
-                          R"re(ordScope\(1, "([^"]*)"\)\tordKeyCount\(\)=(\d+)\t[^:]*: ([0-9 ]*)$)re");
     int queries = 0;
     for (const char* file : {"HTRABAJA.CLAVEBAJ2", "HNOMINA.CLAVENOM2", "HNOMINA.IRPF"}) {
         for (const std::string& l : readLines(fixtureDir("current") + "/scopes/" + file + ".txt")) {
             if (l.empty() || l[0] == '#') continue;
-            std::smatch m;
-            ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+            // alias, calls, "ordKeyCount()=N", "...: recnos"
+            std::vector<std::string> f = splitTabs(l);
+            ASSERT_EQ(f.size(), 4u) << l;
             SCOPED_TRACE(l);
-            std::string table = m[1];
+            std::string table = f[0];
             if (!fs::exists(dir.file(table + ".DBF"))) copyTable(dir, "current", table);
             auto t = openTable(dir.file(table + ".DBF"));
             ASSERT_TRUE(t);
-            bool hideDeleted = m[2] == "ON";
+            bool hideDeleted = f[1].find("SET DELETED ON;") != std::string::npos;
             t->setShowDeleted(!hideDeleted);
-            ASSERT_TRUE(t->setOrder(m[3].str()));
-            ASSERT_TRUE(t->setScopeTop(m[4].str()));
-            ASSERT_TRUE(t->setScopeBottom(m[5].str()));
+            ASSERT_TRUE(t->setOrder(quoted(f[1], 0)));
+            ASSERT_TRUE(t->setScopeTop(quoted(f[1], 1)));
+            ASSERT_TRUE(t->setScopeBottom(quoted(f[1], 2)));
             std::vector<uint32_t> want;
-            std::istringstream nums(m[7].str());
+            std::istringstream nums(afterChar(f[3], ':'));
             for (uint32_t r; nums >> r;) want.push_back(r);
             EXPECT_EQ(walk(*t), want);
             // Our count is of visible records; the runtime's counts deleted keys
@@ -105,7 +129,7 @@ TEST(HarbourFixtures, ScopedWalksMatchTheRuntime) {
             ASSERT_TRUE(t->keyCount(&count));
             EXPECT_EQ(count, want.size());
             if (!hideDeleted) {
-                EXPECT_EQ(count, std::stoull(m[6].str()));
+                EXPECT_EQ(count, std::stoull(afterChar(f[2], '=')));
             }
             ++queries;
         }
@@ -116,24 +140,23 @@ TEST(HarbourFixtures, ScopedWalksMatchTheRuntime) {
 TEST(HarbourFixtures, SeeksMatchTheRuntime) {
     NODIRA_NEED_FIXTURES();
     ScratchDir dir;
-    const std::regex line(R"re(^(\w+)\tSET DELETED (ON|OFF); ordSetFocus\("(\w+)"\); dbSeek\("([^"]*)", \.(T|F)\.\)\t)re"
-                          R"re(Found\(\)=\.(T|F)\.\tRecNo\(\)=(\d+)\tEof\(\)=\.(T|F)\..*$)re");
     int queries = 0;
     for (const std::string& l : readLines(fixtureDir("current") + "/scopes/seeks.txt")) {
         if (l.empty() || l[0] == '#') continue;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+        // alias, calls, Found()=, RecNo()=, Eof()=, what the key is
+        std::vector<std::string> f = splitTabs(l);
+        ASSERT_GE(f.size(), 5u) << l;
         SCOPED_TRACE(l);
-        std::string table = m[1];
+        std::string table = f[0];
         if (!fs::exists(dir.file(table + ".DBF"))) copyTable(dir, "current", table);
         auto t = openTable(dir.file(table + ".DBF"));
         ASSERT_TRUE(t);
-        t->setShowDeleted(m[2] != "ON");
-        ASSERT_TRUE(t->setOrder(m[3].str()));
-        ASSERT_TRUE(t->seek(m[4].str(), m[5] == "T"));
-        EXPECT_EQ(t->found(), m[6] == "T");
-        EXPECT_EQ(t->recNo(), std::stoul(m[7].str()));
-        EXPECT_EQ(t->eof(), m[8] == "T");
+        t->setShowDeleted(f[1].find("SET DELETED ON;") == std::string::npos);
+        ASSERT_TRUE(t->setOrder(quoted(f[1], 0)));
+        ASSERT_TRUE(t->seek(quoted(f[1], 1), f[1].find(", .T.)") != std::string::npos));
+        EXPECT_EQ(t->found(), f[2] == "Found()=.T.");
+        EXPECT_EQ(t->recNo(), std::stoul(afterChar(f[3], '=')));
+        EXPECT_EQ(t->eof(), f[4] == "Eof()=.T.");
         ++queries;
     }
     EXPECT_EQ(queries, 10);
