@@ -1,8 +1,8 @@
 // libFuzzer target over open + navigate + check of arbitrary DBF/CDX bytes:
-// only clean errors are acceptable, never a crash or a hang. Not part of the
-// build or of CI; with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tests/fuzz/dbf_fuzz.cpp dbf/*.cpp -o dbf_fuzz && ./dbf_fuzz -max_total_time=600
+// only clean errors are acceptable, never a crash or a hang. Built only with
+// clang and run by hand, never by CI:
+//   CXX=clang++ cmake -S . -B build-fuzz -DNODIRA_CORE_ONLY=ON -DNODIRA_BENCH=OFF
+//   cmake --build build-fuzz --target dbf_fuzz && build-fuzz/tests/dbf_fuzz -max_total_time=600
 // Input: 2 bytes (little-endian) giving the DBF part's length, the DBF bytes,
 // then the CDX bytes. Seed it with the reference tables of the shared fixtures.
 #include <unistd.h>
