@@ -4,7 +4,8 @@
 // measured against: an in-memory sort of the same (key, record) pairs plus
 // one sequential write of as many bytes as the index file holds.
 //
-// Files go to $NODIRA_BENCH_DIR, else /dev/shm when present, else the temp folder.
+// Files go to $NODIRA_BENCH_DIR, else /dev/shm when present, else the temp folder;
+// they are removed at the end unless $NODIRA_BENCH_KEEP is set.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -298,7 +299,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(benchDir(), ec);
+    if (!std::getenv("NODIRA_BENCH_KEEP")) {  // keep the files to compare two builds' output
+        std::error_code ec;
+        fs::remove_all(benchDir(), ec);
+    }
     return 0;
 }

@@ -30,18 +30,42 @@ void KeyList::sort() {
     if (type_ == KeyType::Character)
         collation::weightInto(reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size(),
                               reinterpret_cast<uint8_t*>(cmp.data()));
-    std::vector<uint32_t> idx(n);
-    std::iota(idx.begin(), idx.end(), 0u);
-    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
-        int c = std::memcmp(cmp.data() + a * len, cmp.data() + b * len, len);
-        if (c != 0) return c < 0;
-        return recnos_[a] < recnos_[b];
+    // The first sixteen comparison bytes ride along as two big-endian numbers,
+    // so most comparisons settle without touching the key bytes.
+    struct Item {
+        uint64_t head[2];
+        uint32_t recno;
+        uint32_t index;
+    };
+    const size_t headLen = std::min<size_t>(len, 16);
+    std::vector<Item> items(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto* k = reinterpret_cast<const uint8_t*>(cmp.data() + i * len);
+        Item& it = items[i];
+        for (size_t h = 0; h < 2; ++h) {
+            uint64_t v = 0;
+            for (size_t j = h * 8; j < h * 8 + 8; ++j) v = (v << 8) | (j < headLen ? k[j] : 0u);
+            it.head[h] = v;
+        }
+        it.recno = recnos_[i];
+        it.index = uint32_t(i);
+    }
+    const char* rest = cmp.data() + headLen;
+    const size_t restLen = len - headLen;
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        if (restLen) {
+            int c = std::memcmp(rest + size_t(a.index) * len, rest + size_t(b.index) * len, restLen);
+            if (c != 0) return c < 0;
+        }
+        return a.recno < b.recno;
     });
     std::string bytes(bytes_.size(), '\0');
     std::vector<uint32_t> recnos(n);
     for (size_t i = 0; i < n; ++i) {
-        std::memcpy(bytes.data() + i * len, bytes_.data() + size_t(idx[i]) * len, len);
-        recnos[i] = recnos_[idx[i]];
+        std::memcpy(bytes.data() + i * len, bytes_.data() + size_t(items[i].index) * len, len);
+        recnos[i] = items[i].recno;
     }
     bytes_ = std::move(bytes);
     recnos_ = std::move(recnos);

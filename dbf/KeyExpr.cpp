@@ -15,6 +15,39 @@ KeyExpr& KeyExpr::operator=(KeyExpr&&) noexcept = default;
 
 namespace {
 
+// upper(a) == upper(b), without building either string.
+bool sameUpper(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (collation::upper(uint8_t(a[i])) != collation::upper(uint8_t(b[i]))) return false;
+    return true;
+}
+
+// Whether ALIAS->Field may be read from a work area called have.
+bool aliasAccepted(std::string_view a, std::string_view have) {
+    return a.empty() || a == have || sameUpper(a, "FIELD") || sameUpper(a, "_FIELD") || have.empty() ||
+           sameUpper(a, have);
+}
+
+// The part of a size-byte string that SUBSTR(s, start[, len]) takes.
+void substrRange(long size, double start, bool hasLen, double len, long* posOut, long* countOut) {
+    long pos = long(start);
+    if (pos < 0) {
+        pos += size;
+        if (pos < 0) pos = 0;
+    } else if (pos > 0) {
+        --pos;
+    }
+    long count = 0;
+    if (pos < size) {
+        count = size - pos;
+        if (hasLen && long(len) < count) count = long(len);
+        if (count < 0) count = 0;
+    }
+    *posOut = pos;
+    *countOut = count;
+}
+
 struct Evaluator {
     const RecordView& rec;
     const std::string& exprText;
@@ -62,13 +95,9 @@ struct Evaluator {
     }
 
     Status field(const KeyExprNode& n, Value* out) const {
-        if (!n.alias.empty()) {
-            std::string a = collation::upper(n.alias);
-            std::string_view have = rec.alias();
-            if (a != "FIELD" && a != "_FIELD" && !have.empty() && a != collation::upper(have))
-                return Status::fail(EG_NOALIAS, 0, 0, fileName)
-                    .withDetail("expression \"" + exprText + "\": alias " + n.alias);
-        }
+        if (!aliasAccepted(n.alias, rec.alias()))
+            return Status::fail(EG_NOALIAS, 0, 0, fileName)
+                .withDetail("expression \"" + exprText + "\": alias " + n.alias);
         FieldRef f;
         if (!rec.field(n.field, &f))
             return Status::error(14, 1003, 0, "Variable no existe", fileName)
@@ -76,7 +105,7 @@ struct Evaluator {
         switch (f.type) {
             case FieldType::Character:
                 out->type = KeyType::Character;
-                out->text = std::string(f.bytes);
+                out->text.assign(f.bytes);
                 return Status::ok();
             case FieldType::Numeric:
                 out->type = KeyType::Numeric;
@@ -130,10 +159,17 @@ struct Evaluator {
         if (s) s = eval(*n.args[1], &b);
         if (!s) return s;
         bool add = n.kind == KeyExprNode::Kind::Add;
+        if (add && a.type == KeyType::Character && b.type == KeyType::Character) {
+            out->type = KeyType::Character;
+            out->text = std::move(a.text);
+            out->text += b.text;
+            return Status::ok();
+        }
         if (a.type == KeyType::Character && b.type == KeyType::Character) {
             out->type = KeyType::Character;
             if (add) {
-                out->text = a.text + b.text;
+                out->text = std::move(a.text);
+                out->text += b.text;
             } else {  // the left operand's trailing blanks move to the end
                 size_t end = a.text.find_last_not_of(' ');
                 size_t kept = end == std::string::npos ? 0 : end + 1;
@@ -176,7 +212,8 @@ struct Evaluator {
                 std::string t;
                 if (!(s = text(*a[0], &t, "UPPER"))) return s;
                 out->type = KeyType::Character;
-                out->text = collation::upper(t);
+                for (char& c : t) c = char(collation::upper(uint8_t(c)));
+                out->text = std::move(t);
                 return s;
             }
             case Func::Substr: {
@@ -184,20 +221,14 @@ struct Evaluator {
                 double start, len = 0;
                 if (!(s = text(*a[0], &t, "SUBSTR")) || !(s = number(*a[1], &start, "SUBSTR"))) return s;
                 if (a.size() > 2 && !(s = number(*a[2], &len, "SUBSTR"))) return s;
-                long size = long(t.size());
-                long pos = long(start);
-                if (pos < 0) {
-                    pos += size;
-                    if (pos < 0) pos = 0;
-                } else if (pos > 0) {
-                    --pos;
-                }
+                long pos, count;
+                substrRange(long(t.size()), start, a.size() > 2, len, &pos, &count);
                 out->type = KeyType::Character;
                 out->text.clear();
-                if (pos < size) {
-                    long count = size - pos;
-                    if (a.size() > 2 && long(len) < count) count = long(len);
-                    if (count > 0) out->text = t.substr(size_t(pos), size_t(count));
+                if (count > 0) {
+                    t.erase(0, size_t(pos));
+                    t.resize(size_t(count));
+                    out->text = std::move(t);
                 }
                 return s;
             }
@@ -346,6 +377,7 @@ Status KeyExpr::parse(std::string_view text, const std::string& fileName, std::u
     e->text_ = std::string(text);
     e->fileName_ = fileName;
     e->root_ = std::move(root);
+    if (!e->appendPieces(*e->root_)) e->pieces_.clear();
     *out = std::move(e);
     return Status::ok();
 }
@@ -379,8 +411,57 @@ Status KeyExpr::keyInfo(const RecordView& blankRecord, KeyType* type, int* keyLe
     return s;
 }
 
+bool KeyExpr::appendPieces(const KeyExprNode& n) {
+    using Kind = KeyExprNode::Kind;
+    auto numericLiteral = [](const KeyExprNode& x) {
+        return x.kind == Kind::Literal && x.literal.type == KeyType::Numeric;
+    };
+    switch (n.kind) {
+        case Kind::Add:
+            return appendPieces(*n.args[0]) && appendPieces(*n.args[1]);
+        case Kind::Field:
+            pieces_.push_back(Piece{&n, false, 0, false, 0});
+            return true;
+        case Kind::Call:
+            if (n.func != Func::Substr || n.args[0]->kind != Kind::Field || !numericLiteral(*n.args[1]) ||
+                (n.args.size() > 2 && !numericLiteral(*n.args[2])))
+                return false;
+            pieces_.push_back(Piece{n.args[0].get(), true, n.args[1]->literal.number, n.args.size() > 2,
+                                    n.args.size() > 2 ? n.args[2]->literal.number : 0});
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The key text of a pieces-only expression; false when any field is missing,
+// not character or refused by its alias (the tree then reports the error).
+bool KeyExpr::copyKey(const RecordView& record, std::string* text) const {
+    text->clear();
+    for (const Piece& p : pieces_) {
+        FieldRef f;
+        if (!aliasAccepted(p.field->alias, record.alias()) || !record.field(p.field->field, &f) ||
+            f.type != FieldType::Character)
+            return false;
+        std::string_view bytes = f.bytes;
+        if (p.substr) {
+            long pos, count;
+            substrRange(long(bytes.size()), p.start, p.hasLen, p.len, &pos, &count);
+            bytes = count > 0 ? bytes.substr(size_t(pos), size_t(count)) : std::string_view();
+        }
+        text->append(bytes);
+    }
+    return true;
+}
+
 Status KeyExpr::makeKey(const RecordView& record, int keyLen, std::string* key) const {
     Value v;
+    if (!pieces_.empty() && copyKey(record, &v.text)) {
+        v.type = KeyType::Character;
+        *key = encodeKey(v, keyLen);
+        return Status::ok();
+    }
+    v = Value();
     Status s = evaluate(record, &v);
     if (s) *key = encodeKey(v, keyLen);
     return s;

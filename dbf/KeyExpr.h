@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbf/Status.h"
 
@@ -98,9 +99,22 @@ public:
 
 private:
     KeyExpr() = default;
+    // A key that is only character fields and SUBSTR()s of them with literal
+    // positions, joined by +, is copied straight from the record bytes.
+    struct Piece {
+        const KeyExprNode* field = nullptr;
+        bool substr = false;
+        double start = 0;
+        bool hasLen = false;
+        double len = 0;
+    };
+    bool appendPieces(const KeyExprNode& n);
+    bool copyKey(const RecordView& record, std::string* text) const;
+
     std::string text_;
     std::string fileName_;
     std::unique_ptr<KeyExprNode> root_;
+    std::vector<Piece> pieces_;  // empty: evaluate the tree
 };
 
 }  // namespace dbf

@@ -35,12 +35,22 @@ FieldType typeOf(char t) {
 }  // namespace
 
 bool RecordBytes::field(std::string_view name, FieldRef* out) const {
-    char buf[16];
-    if (name.size() >= sizeof buf) return false;
-    for (size_t i = 0; i < name.size(); ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-    auto it = byName_.find(std::string(buf, name.size()));
-    if (it == byName_.end()) return false;
-    const FieldInfo& f = dbf_.fields()[it->second];
+    int index = -1;
+    for (const Seen& s : seen_)
+        if (s.name == name) {
+            index = s.index;
+            break;
+        }
+    if (index < 0) {
+        char buf[16];
+        if (name.size() >= sizeof buf) return false;
+        for (size_t i = 0; i < name.size(); ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        auto it = byName_.find(std::string(buf, name.size()));
+        if (it == byName_.end()) return false;
+        index = it->second;
+        if (seen_.size() < 16) seen_.push_back({std::string(name), index});
+    }
+    const FieldInfo& f = dbf_.fields()[size_t(index)];
     out->type = typeOf(f.type);
     out->width = f.width;
     out->decimals = f.decimals;

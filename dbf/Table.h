@@ -58,6 +58,13 @@ private:
     const std::unordered_map<std::string, int>& byName_;
     std::string_view alias_;
     std::string_view rec_;
+    // Field positions by name as last asked for (expressions ask for the same
+    // few names, spelled the same way, for every record).
+    struct Seen {
+        std::string name;
+        int index;
+    };
+    mutable std::vector<Seen> seen_;
 };
 
 class Table : public RecordView {

@@ -52,3 +52,27 @@ const std::vector<uint32_t>& BatchCensus::employersWithNumber(const QString& num
     const auto it = employersByNumber_.constFind(number);
     return it == employersByNumber_.cend() ? kNone : *it;
 }
+
+namespace {
+QString rateTableKey(const QString& year, const runtime::Date& lastDay) { return year + lastDay.toDtos(); }
+}  // namespace
+
+uint32_t BatchCensus::chosenRateTable(const QString& year, const runtime::Date& lastDay) const {
+    return chosenTables_.value(rateTableKey(year, lastDay), 0);
+}
+
+void BatchCensus::rememberChosenRateTable(const QString& year, const runtime::Date& lastDay, uint32_t recno) const {
+    chosenTables_.insert(rateTableKey(year, lastDay), recno);
+}
+
+BatchCensus::RateTableRecord* BatchCensus::rateTableRecord(uint32_t recno) const {
+    const auto it = rateTables_.find(recno);
+    return it == rateTables_.end() ? nullptr : &*it;
+}
+
+BatchCensus::RateTableRecord& BatchCensus::keepRateTableRecord(uint32_t recno, Values values) const {
+    RateTableRecord& kept = rateTables_[recno];
+    kept.values = std::move(values);
+    kept.valid = false;
+    return kept;
+}

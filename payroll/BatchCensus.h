@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "payroll/RecordValues.h"
 #include "runtime/Date.h"
 
 class BatchCensus {
@@ -38,9 +39,25 @@ public:
     // Every large-family card, in record order.
     const std::vector<FamilyCard>& familyCards() const { return family_; }
 
+    // HTABLAS does not change either, so the calculation keeps, for the
+    // census only, the record chosen for a year and last day, and per record
+    // its values and whether its validation passed (a failed one is checked
+    // again, so its refusal is shown again).
+    struct RateTableRecord {
+        Values values;
+        bool valid = false;
+    };
+    uint32_t chosenRateTable(const QString& year, const runtime::Date& lastDay) const;
+    void rememberChosenRateTable(const QString& year, const runtime::Date& lastDay, uint32_t recno) const;
+    // The kept record, or null when not read yet.
+    RateTableRecord* rateTableRecord(uint32_t recno) const;
+    RateTableRecord& keepRateTableRecord(uint32_t recno, Values values) const;
+
 private:
     QHash<QString, std::vector<uint32_t>> workersByKey_;
     QHash<QString, std::vector<uint32_t>> employersByNumber_;
     std::vector<FamilyCard> family_;
+    mutable QHash<QString, uint32_t> chosenTables_;
+    mutable QHash<uint32_t, RateTableRecord> rateTables_;
     const BatchCensus* previous_;
 };

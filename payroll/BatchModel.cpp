@@ -74,9 +74,29 @@ bool QZVALORIGUAL(const Value& a, const Value& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
     case Value::Kind::Character:
-        return runtime::trimRight(a.text()) == runtime::trimRight(b.text());
+    {
+        // Compared in place: the texts without their trailing blanks.
+        const auto rtrimmed = [](const QString& t) {
+            qsizetype end = t.size();
+            while (end > 0 && t.at(end - 1) == u' ') --end;
+            return QStringView(t).left(end);
+        };
+        return rtrimmed(a.text()) == rtrimmed(b.text());
+    }
     case Value::Kind::Numeric:
-        return (a.number() - b.number()).abs() < Decimal::fromString(u"0.00001");
+    {
+        static const Decimal tolerance = Decimal::fromScaled(1, 5);  // 0.00001
+        const Decimal& x = a.number();
+        const Decimal& y = b.number();
+        // With the same scale of at most 5 decimals, any difference is at
+        // least 0.00001, so the values agree exactly when their digits do
+        // (mantissas far from the limits, so the subtraction could not overflow).
+        constexpr __int128 kSafe = static_cast<__int128>(1) << 120;
+        if (x.scale() == y.scale() && x.scale() <= 5 && x.mantissa() < kSafe && x.mantissa() > -kSafe &&
+            y.mantissa() < kSafe && y.mantissa() > -kSafe)
+            return x.mantissa() == y.mantissa();
+        return (x - y).abs() < tolerance;
+    }
     default:
         return a == b;
     }
@@ -178,7 +198,7 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
         return wholeMonth ? amount.round2() : (amount * Decimal(dates->days)).div(Decimal(30), 2);
     };
 
-    const Dictionary dict = QZDEF(QStringLiteral("HNOMINA"));
+    const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
     Values payslip = payroll::emptyValues(dict);
     setValue(dict, payslip, QStringLiteral("AnMesNum"), Value(month + key.left(4)));
     setValue(dict, payslip, QStringLiteral("AnMes"), Value(month));

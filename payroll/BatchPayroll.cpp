@@ -76,7 +76,7 @@ std::vector<Values> buildPayslips(const QString& month, const QString& relationK
         if (seen.contains(key)) raiseFailure(QStringLiteral("Relación duplicada: ") + key);
         seen.insert(key);
         std::optional<Values> payslip = QZNOMMODELO(month);
-        workers.goTo(n);
+        if (workers.recNo() != n || workers.eof()) workers.goTo(n);
         if (!payslip)
             raiseFailure(QStringLiteral("No se puede calcular ") + name +
                          QStringLiteral(". No se ha guardado ninguna nómina."));

@@ -1,6 +1,7 @@
 #include "payroll/PayslipCalc.h"
 
 #include "kit/MessageBox.h"
+#include "payroll/BatchCensus.h"
 #include "payroll/PeriodRules.h"
 #include "payroll/RateTable.h"
 #include "payroll/WorkerCard.h"
@@ -29,6 +30,13 @@ Decimal percentOf(const Decimal& amount, const Decimal& rate) {
 bool benefitOptionsOnCard(const Dictionary& dict, const Values& payslip, uint32_t cardRecord) {
     runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
     const uint32_t selected = workers.recNo();
+    // During the batch census nothing changes the cards, so the card being
+    // the current record already needs no move there and back.
+    if (BatchCensus::active() && selected == cardRecord && !workers.eof()) {
+        const bool ok = QZBENVAL(dict, payslip, QStringLiteral("HNOMINA"));
+        if (workers.recNo() != selected || workers.eof()) workers.goTo(selected);
+        return ok;
+    }
     workers.goTo(cardRecord);
     struct PutBack {
         runtime::WorkArea& area;
@@ -93,7 +101,14 @@ bool QZCALCULA(Values& payslip) {
     if (!period) return false;
 
     // 4-6. The rate table in force.
-    const uint32_t chosen = chooseRateTable(year, period->to);
+    const BatchCensus* census = BatchCensus::active();
+    uint32_t chosen = census ? census->chosenRateTable(year, period->to) : 0;
+    if (chosen == 0) {
+        chosen = chooseRateTable(year, period->to);
+        if (census && chosen != 0) census->rememberChosenRateTable(year, period->to, chosen);
+    } else {
+        runtime::Database::require(QStringLiteral("HTABLAS")).setOrder(QStringLiteral("ANYO"));
+    }
     if (chosen == 0) {
         kit::MsgStop(QStringLiteral("No hay tabla en HTABLAS para el año ") + year + u'.' + kCrLf +
                          QStringLiteral("Grábela en Datos de... / Tablas por año."),
@@ -102,7 +117,9 @@ bool QZCALCULA(Values& payslip) {
     }
     runtime::WorkArea& tables = runtime::Database::require(QStringLiteral("HTABLAS"));
     tables.goTo(chosen);
-    const Values t = QZREGISTRO(QStringLiteral("HTABLAS"));
+    BatchCensus::RateTableRecord* kept = census ? census->rateTableRecord(chosen) : nullptr;
+    if (census && !kept) kept = &census->keepRateTableRecord(chosen, QZREGISTRO(QStringLiteral("HTABLAS")));
+    const Values t = kept ? kept->values : QZREGISTRO(QStringLiteral("HTABLAS"));
     const Date inForce = payroll::dateOf(tab, t, QStringLiteral("FechaR"));
     if (!inForce.isEmpty() && inForce > period->from) {
         kit::MsgStop(
@@ -112,7 +129,10 @@ bool QZCALCULA(Values& payslip) {
         return false;
     }
     // 7-8. The table's validity and the benefit percentages.
-    if (!QZTABLAVAL(t)) return false;
+    if (!kept || !kept->valid) {
+        if (!QZTABLAVAL(t)) return false;
+        if (kept) kept->valid = true;
+    }
     const std::optional<BenefitPercentages> pct = benefitPercentages(v, t);
     if (!pct) return false;
 

@@ -63,11 +63,14 @@ bool QZAUTONOM(Values& payslip, uint32_t* cardRecord) {
         count = static_cast<int>(cards.size());
         if (count == 1) {
             runtime::WorkArea& area = runtime::Database::require(kTrabaja);
+            // Nothing changes the cards during the census, so a card that is
+            // the current record already is read where it is.
             const uint32_t back = area.recNo();
             recno = cards.front();
-            area.goTo(recno);
+            const bool move = back != recno || area.eof();
+            if (move) area.goTo(recno);
             card = QZREGISTRO(kTrabaja);
-            area.goTo(back);
+            if (move) area.goTo(back);
         }
     } else if (!key.trimmed().isEmpty()) {
         walkWorkers([&](runtime::WorkArea& area) {

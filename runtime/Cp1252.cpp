@@ -27,21 +27,22 @@ int cp1252ByteOf(QChar c) {
 
 QString fromCp1252(std::string_view bytes) {
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        text[qsizetype(i)] = QChar(cp1252ToUnicode(static_cast<unsigned char>(bytes[i])));
+    QChar* out = text.data();  // detached once, not per character
+    for (size_t i = 0; i < bytes.size(); ++i) out[i] = QChar(cp1252ToUnicode(static_cast<unsigned char>(bytes[i])));
     return text;
 }
 
 bool toCp1252(const QString& text, std::string* out, int* badIndex) {
-    std::string bytes;
-    bytes.reserve(size_t(text.size()));
+    std::string bytes(size_t(text.size()), '\0');
+    const QChar* in = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = cp1252ByteOf(text[i]);
+        const char16_t u = in[i].unicode();
+        const int b = u < 0x80 ? int(u) : cp1252ByteOf(in[i]);
         if (b < 0) {
             if (badIndex) *badIndex = int(i);
             return false;
         }
-        bytes.push_back(static_cast<char>(b));
+        bytes[size_t(i)] = static_cast<char>(b);
     }
     *out = std::move(bytes);
     return true;

@@ -111,6 +111,17 @@ Date Date::fromText(QStringView text) {
 QString Date::toDtos() const {
     if (isEmpty()) return QString(8, u' ');
     const QDate d = toQDate();
+    if (d.year() >= 1 && d.year() <= 9999) {  // every stored date: digits written directly
+        char16_t text[8];
+        const int parts[3] = {d.year(), d.month(), d.day()};
+        const int widths[3] = {4, 2, 2};
+        int at = 8;
+        for (int k = 2; k >= 0; --k) {
+            int n = parts[k];
+            for (int w = 0; w < widths[k]; ++w, n /= 10) text[--at] = char16_t(u'0' + n % 10);
+        }
+        return QString(reinterpret_cast<const QChar*>(text), 8);
+    }
     return QStringLiteral("%1%2%3")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))

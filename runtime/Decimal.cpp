@@ -60,26 +60,40 @@ Int reduceScale(Int m, int scale, int target) {
     return divRound(m, pow10(drop));
 }
 
-std::string digitsOf(Int m) {  // m >= 0
-    if (m == 0) return "0";
-    std::string s;
-    while (m > 0) {
-        s.insert(s.begin(), char('0' + int(m % 10)));
-        m /= 10;
+// Writes the text of mantissa m with `scale` decimals, all of them written,
+// into the end of buf (at least kTextRoom chars) and answers where it starts.
+constexpr int kTextRoom = 48;  // 39 digits of 2^127, point, sign, leading zeros up to kMaxScale
+
+char* formatInto(Int m, int scale, char* end) {
+    const bool negative = m < 0;
+    // Negated in unsigned arithmetic, which is defined for every value.
+    unsigned __int128 u = static_cast<unsigned __int128>(m);
+    if (negative) u = 0 - u;
+    char* p = end;
+    int written = 0;
+    do {
+        *--p = char('0' + int(u % 10));
+        u /= 10;
+        ++written;
+        if (scale > 0 && written == scale) *--p = '.';
+    } while (u > 0);
+    if (scale > 0 && written < scale) {  // leading zeros of the fraction, the point and a 0
+        while (written < scale) {
+            *--p = '0';
+            ++written;
+        }
+        *--p = '.';
     }
-    return s;
+    if (scale > 0 && *p == '.') *--p = '0';
+    if (negative) *--p = '-';
+    return p;
 }
 
 // Text of mantissa m with `scale` decimals, all of them written.
 QString format(Int m, int scale) {
-    const bool negative = m < 0;
-    std::string digits = digitsOf(negative ? -m : m);
-    if (scale > 0) {
-        if (int(digits.size()) <= scale) digits.insert(0, std::string(scale + 1 - digits.size(), '0'));
-        digits.insert(digits.size() - scale, 1, '.');
-    }
-    if (negative) digits.insert(0, 1, '-');
-    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+    char buf[kTextRoom];
+    const char* start = formatInto(m, scale, buf + kTextRoom);
+    return QString::fromLatin1(start, qsizetype(buf + kTextRoom - start));
 }
 
 }  // namespace
@@ -94,29 +108,56 @@ Decimal Decimal::fromScaled(__int128 mantissa, int scale) {
     return d;
 }
 
-std::optional<Decimal> Decimal::parse(QStringView text) {
-    text = text.trimmed();
+namespace {
+
+bool isAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The grammar of parse over any run of characters that is already trimmed.
+template <class Char>
+std::optional<Decimal> parseTrimmed(const Char* text, qsizetype size) {
     qsizetype i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    if (i < size && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     Int m = 0;
     int scale = 0;
     int digits = 0;
     bool point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
+    for (; i < size; ++i) {
+        const char16_t c = char16_t(text[i]);
         if (c == u'.' && !point) {
             point = true;
             continue;
         }
         if (c < u'0' || c > u'9') return std::nullopt;
-        if (point && ++scale > kMaxScale) return std::nullopt;
-        if (__builtin_mul_overflow(m, Int(10), &m) || __builtin_add_overflow(m, Int(c.unicode() - u'0'), &m))
+        if (point && ++scale > Decimal::kMaxScale) return std::nullopt;
+        if (__builtin_mul_overflow(m, Int(10), &m) || __builtin_add_overflow(m, Int(c - u'0'), &m))
             return std::nullopt;
         ++digits;
     }
     if (digits == 0) return std::nullopt;
-    return fromScaled(negative ? -m : m, scale);
+    return Decimal::fromScaled(negative ? -m : m, scale);
+}
+
+}  // namespace
+
+std::optional<Decimal> Decimal::parse(QStringView text) {
+    text = text.trimmed();
+    return parseTrimmed(text.utf16(), text.size());
+}
+
+bool Decimal::fromFieldBytes(std::string_view ascii, Decimal* out) {
+    size_t from = 0;
+    size_t to = ascii.size();
+    while (from < to && isAsciiSpace(static_cast<unsigned char>(ascii[from]))) ++from;
+    while (to > from && isAsciiSpace(static_cast<unsigned char>(ascii[to - 1]))) --to;
+    if (from == to) {
+        *out = Decimal();
+        return true;
+    }
+    const auto d = parseTrimmed(ascii.data() + from, qsizetype(to - from));
+    if (!d) return false;
+    *out = *d;
+    return true;
 }
 
 Decimal Decimal::fromString(QStringView text) {
@@ -217,10 +258,37 @@ QString Decimal::toString(int decimals) const {
 }
 
 bool Decimal::toFieldText(int width, int decimals, QString* out) const {
-    const QString text = toString(decimals);
-    if (text.size() > width) return false;
-    *out = text.rightJustified(width, u' ');
+    std::string bytes;
+    if (!toFieldBytes(width, decimals, &bytes)) return false;
+    *out = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     return true;
+}
+
+namespace {
+
+// The text of toString(decimals) at the end of buf; answers where it starts.
+const char* fieldDigits(const Decimal& d, int decimals, char (&buf)[kTextRoom]) {
+    if (decimals < 0) decimals = 0;
+    if (decimals > Decimal::kMaxScale) decimals = Decimal::kMaxScale;
+    const Decimal r = d.round(decimals);
+    return formatInto(scaleUp(r.mantissa(), decimals - r.scale(), "STR"), decimals, buf + kTextRoom);
+}
+
+}  // namespace
+
+bool Decimal::toFieldBytes(int width, int decimals, std::string* out) const {
+    char buf[kTextRoom];
+    const char* start = fieldDigits(*this, decimals, buf);
+    const int length = int(buf + kTextRoom - start);
+    if (length > width) return false;
+    out->assign(size_t(width - length), ' ');
+    out->append(start, size_t(length));
+    return true;
+}
+
+bool Decimal::fitsFieldText(int width, int decimals) const {
+    char buf[kTextRoom];
+    return int(buf + kTextRoom - fieldDigits(*this, decimals, buf)) <= width;
 }
 
 QString Decimal::toStr(int width, int decimals) const {

@@ -12,6 +12,8 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace runtime {
 
@@ -83,11 +85,18 @@ public:
     // -1.5 is "-1.50"). Returns false (and leaves *out alone) when the text does
     // not fit in w characters: an overflow is never truncated.
     bool toFieldText(int width, int decimals, QString* out) const;
+    // As toFieldText, the same characters as bytes (they are all ASCII).
+    bool toFieldBytes(int width, int decimals, std::string* out) const;
+    // Whether toFieldText would succeed, without making the text.
+    bool fitsFieldText(int width, int decimals) const;
     // STR(n, w, d): as toFieldText, but a number that does not fit gives w asterisks.
     QString toStr(int width, int decimals) const;
     // Reads a numeric field's text: blanks (or nothing) are 0, otherwise a
     // number with blanks around it. Returns false for anything else.
     static bool fromFieldText(QStringView text, Decimal* out);
+    // As fromFieldText for a text of ASCII bytes (blanks trimmed as trimmed()
+    // trims them in ASCII).
+    static bool fromFieldBytes(std::string_view ascii, Decimal* out);
 
     // Raw parts (mantissa / 10^scale); not normalized.
     __int128 mantissa() const { return mantissa_; }

@@ -3,6 +3,8 @@
 #include "runtime/Cp1252.h"
 #include "runtime/RuntimeError.h"
 
+#include <algorithm>
+
 namespace runtime {
 namespace {
 
@@ -22,7 +24,10 @@ Value valueFromField(const dbf::FieldInfo& field, std::string_view bytes) {
         return Value(fromCp1252(bytes));
     case 'N': {
         Decimal number;
-        if (!Decimal::fromFieldText(fromCp1252(bytes), &number)) number = Decimal(0);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+        const bool read = ascii ? Decimal::fromFieldBytes(bytes, &number)
+                                : Decimal::fromFieldText(fromCp1252(bytes), &number);
+        if (!read) number = Decimal(0);
         return Value(number.round(field.decimals));
     }
     case 'D': {
@@ -60,10 +65,10 @@ std::string fieldBytes(const dbf::FieldInfo& field, const Value& value, const QS
     }
     case 'N': {
         if (!value.isNumeric()) fail(typeError, kEgDataType, kDataTypeSub, field, fileName);
-        QString text;
-        if (!value.number().toFieldText(field.width, field.decimals, &text))
+        std::string bytes;
+        if (!value.number().toFieldBytes(field.width, field.decimals, &bytes))
             fail(widthError, kEgDataWidth, kDataWidthSub, field, fileName);
-        return text.toStdString();
+        return bytes;
     }
     case 'D': {
         if (!value.isDate()) fail(typeError, kEgDataType, kDataTypeSub, field, fileName);
