@@ -1,5 +1,6 @@
 // Table: opening, closing, structure and field access.
 #include "dbf/Table.h"
+#include "dbf/TablePaths.h"
 
 #include <cctype>
 
@@ -8,12 +9,6 @@
 namespace dbf {
 
 namespace {
-
-std::string upperAscii(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of('/');

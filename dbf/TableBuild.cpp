@@ -3,22 +3,11 @@
 #include <cctype>
 
 #include "dbf/Table.h"
+#include "dbf/TablePaths.h"
 
 namespace dbf {
 
 namespace {
-
-std::string upperAscii(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-std::string withCdxExtension(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return name.find('.') == std::string::npos ? path + ".CDX" : path;
-}
 
 constexpr size_t kChunkBytes = 1 << 20;
 

@@ -3,16 +3,11 @@
 #include <cctype>
 
 #include "dbf/Table.h"
+#include "dbf/TablePaths.h"
 
 namespace dbf {
 
 namespace {
-
-std::string upperAscii(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 void splitPath(const std::string& path, std::string* dir, std::string* name) {
     size_t slash = path.find_last_of('/');
@@ -31,12 +26,6 @@ std::string findNoCase(Env* env, const std::string& path) {
     for (const DirEntry& e : entries)
         if (!e.isDir && upperAscii(e.name) == want) return dir + e.name;
     return {};
-}
-
-std::string withCdxExtension(const std::string& path) {
-    std::string dir, name;
-    splitPath(path, &dir, &name);
-    return name.find('.') == std::string::npos ? path + ".CDX" : path;
 }
 
 }  // namespace
