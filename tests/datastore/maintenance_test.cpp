@@ -17,7 +17,7 @@
 #include "kit/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
-#include "tests/dbf/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 using runtime::Database;
 

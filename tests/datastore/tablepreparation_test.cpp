@@ -6,15 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
 #include "kit/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
+#include "tests/support/HeldTable.h"
 
 using runtime::Database;
 
@@ -161,27 +159,11 @@ TEST_F(TablePreparationTest, ATableHeldExclusivelyElsewhereStopsTheStructureChec
         ASSERT_TRUE(QZPREPARAFICHEROS());
         Database::closeAll();
     }
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        char c = Database::use("HEMPRESA", "HEMPRESA", runtime::ShareMode::Exclusive) ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    {
-        kit::MessageScript script;
-        script.stop("Datos v30", "No puedo comprobar la estructura de HEMPRESA.DBF.");
-        EXPECT_FALSE(QZPREPARAFICHEROS());
-    }
-    (void)!write(release[1], &c, 1);
-    int status = 0;
-    waitpid(child, &status, 0);
+    test_support::HeldTable other("HEMPRESA", runtime::ShareMode::Exclusive);
+    ASSERT_TRUE(other.held());
+    kit::MessageScript script;
+    script.stop("Datos v30", "No puedo comprobar la estructura de HEMPRESA.DBF.");
+    EXPECT_FALSE(QZPREPARAFICHEROS());
     EXPECT_TRUE(Database::areas().empty());
 }
 

@@ -1,6 +1,6 @@
 // Locks and sharing between processes (fork) and between work areas of one
 // process, probed with F_OFD_GETLK at the runtime's offsets.
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "TableStructures.h"
 #include "TableTestSupport.h"
 

@@ -8,9 +8,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "datastore/TablePreparation.h"
 #include "kit/Dialog.h"
 #include "kit/DialogDriver.h"
@@ -24,6 +21,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "tests/payroll/PayrollTestSupport.h"
+#include "tests/support/HeldTable.h"
 
 using payroll_tests::addRecord;
 using payroll_tests::dec;
@@ -269,28 +267,15 @@ TEST_F(BatchPayrollTest, AYearWithoutRateTableStopsAtTheFirstWorker) {
 TEST_F(BatchPayrollTest, ATableHeldElsewhereStopsBeforeAnythingIsRead) {
     worker("0001", "ANA");
     Database::closeAll();
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        char c = Database::use("HNOMINA", "HNOMINA", runtime::ShareMode::Shared) ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    for (const QString& t : mainTables()) ASSERT_NE(Database::use(t, t, runtime::ShareMode::Shared), 0);
     {
+        test_support::HeldTable other("HNOMINA", runtime::ShareMode::Shared);
+        ASSERT_TRUE(other.held());
+        for (const QString& t : mainTables()) ASSERT_NE(Database::use(t, t, runtime::ShareMode::Shared), 0);
         kit::MessageScript script;
         script.stop("Nóminas", "Apertura exclusiva de HNOMINA.DBF: No puedo abrir HNOMINA.DBF en exclusiva. Cierre "
                                "los demas puestos.");
         EXPECT_FALSE(QZNOMLOTE("202603", ""));
     }
-    (void)!write(release[1], &c, 1);
-    int status = 0;
-    waitpid(child, &status, 0);
     for (const QString& t : mainTables()) EXPECT_TRUE(Database::area(t) && Database::area(t)->table().isShared());
 }
 

@@ -5,61 +5,26 @@
 #include "kit/MessageScript.h"
 #include "records/RecordForm.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/HeldTable.h"
 
 namespace records_tests {
 namespace {
 
-// A second process that opens HEMPRESA shared, locks record `recno` (0: the
-// whole file), tells the parent and holds the lock until the parent closes its pipe.
-class LockHolder {
-public:
-    explicit LockHolder(uint32_t recno) {
-        int ready[2], release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(release[1]);
-            char ok = 'n';
-            try {
-                const int number = runtime::Database::use(QStringLiteral("HEMPRESA"), QStringLiteral("OTRO"),
-                                                          runtime::ShareMode::Shared);
-                runtime::WorkArea* area = number != 0 ? &runtime::Database::require(QStringLiteral("OTRO")) : nullptr;
-                if (area && (recno == 0 ? area->flock() : area->rlock(recno))) ok = 'y';
-            } catch (...) {
-            }
-            (void)!write(ready[1], &ok, 1);
-            char byte;
-            (void)!read(release[0], &byte, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        release_ = release[1];
-        char ok = 'n';
-        if (read(ready[0], &ok, 1) == 1) locked_ = ok == 'y';
-        close(ready[0]);
-    }
-    ~LockHolder() {
-        if (release_ >= 0) close(release_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool locked_ = false;
-};
+// A second process that opens HEMPRESA shared and holds a lock on record
+// `recno` (0: the whole file) until it goes.
+test_support::HeldTable lockedElsewhere(uint32_t recno) {
+    return test_support::HeldTable(
+        QStringLiteral("HEMPRESA"), runtime::ShareMode::Shared,
+        [recno](runtime::WorkArea& area) { return recno == 0 ? area.flock() : area.rlock(recno); },
+        QStringLiteral("OTRO"));
+}
 
 TEST_F(RecordsTest, ARecordLockedByAnotherProcessIsNotWritten) {
     const uint32_t recno =
         addRecord(QStringLiteral("HEMPRESA"), {{"NumCliente", "0001"}, {"Nombre", "ANTES"}, {"Nif", "012345678Z"}});
     runtime::Database::require(QStringLiteral("HEMPRESA")).goTo(recno);
-    LockHolder other(recno);
-    ASSERT_TRUE(other.locked());
+    const test_support::HeldTable other = lockedElsewhere(recno);
+    ASSERT_TRUE(other.held());
 
     kit::MessageScript script;
     script.stop(QStringLiteral("Error"), QStringLiteral("El registro está en uso por otro usuario."));
@@ -72,8 +37,8 @@ TEST_F(RecordsTest, ARecordLockedByAnotherProcessIsNotWritten) {
 }
 
 TEST_F(RecordsTest, ARefusedAppendWritesNothing) {
-    LockHolder other(0);
-    ASSERT_TRUE(other.locked());
+    const test_support::HeldTable other = lockedElsewhere(0);
+    ASSERT_TRUE(other.held());
     kit::MessageScript script;
     script.stop(QStringLiteral("Error"), QStringLiteral("No puedo añadir el registro."));
     InDialog body([&](kit::Dialog& dialog) {

@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
+#include "tests/support/HeldTable.h"
 
 using runtime::Database;
 using runtime::Date;
@@ -153,26 +151,12 @@ TEST_F(WorkAreaTest, PositionGuardPutsBackOrderScopeRecordAndSelection) {
 }
 
 TEST_F(WorkAreaTest, AShareRefusedByAnotherProcessSetsTheNetworkErrorFlag) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    int release[2];
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int n = Database::use("GENTE", "", ShareMode::Exclusive);
-        char c = n ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
+    {
+        test_support::HeldTable other("GENTE", ShareMode::Exclusive);
+        ASSERT_TRUE(other.held());
+        EXPECT_EQ(Database::use("GENTE", "", ShareMode::Shared), 0);
+        EXPECT_TRUE(Database::netErr());
     }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    EXPECT_EQ(Database::use("GENTE", "", ShareMode::Shared), 0);
-    EXPECT_TRUE(Database::netErr());
-    (void)!write(release[1], &c, 1);
-    int status = 0;
-    waitpid(child, &status, 0);
     EXPECT_NE(Database::use("GENTE", "", ShareMode::Shared), 0);
     EXPECT_FALSE(Database::netErr());
 }
