@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -100,6 +102,33 @@ void MsgWait(const QString& text, const QString& title, const std::function<void
     }
     const std::unique_ptr<QDialog> window = openWaitWindow(text, title);
     if (action) action();  // an error passes through to the caller's guard; the box closes anyway
+}
+
+void MsgWaitCount(const QString& text, const QString& title, int total,
+                  const std::function<void(const ProgressReport&)>& action) {
+    if (MessageScript* script = MessageScript::active()) {
+        script->answer(BoxKind::Wait, title, text);
+        if (action) action([script](int done) { script->progress(done); });
+        return;
+    }
+    const std::unique_ptr<QDialog> window = openWaitWindow(text, title);
+    auto* bar = new QProgressBar(window.get());
+    bar->setObjectName(QStringLiteral("kitWaitCount"));
+    bar->setRange(0, qMax(total, 0));
+    bar->setValue(0);
+    bar->setFormat(QStringLiteral("%v de %m"));
+    window->layout()->addWidget(bar);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    const ProgressReport report = [&](int done) {
+        // Repainting for every item would cost more than the items themselves.
+        if (done < total && sinceRepaint.elapsed() < 100) return;
+        bar->setValue(qBound(0, done, qMax(total, 0)));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sinceRepaint.restart();
+    };
+    if (action) action(report);  // an error passes through to the caller's guard; the box closes anyway
 }
 
 void MsgBeep() {

@@ -18,6 +18,12 @@ void MsgStop(const QString& text, const QString& title);
 void MsgAlert(const QString& text, const QString& title);
 // The wait box: shows text under title while action runs, then closes.
 void MsgWait(const QString& text, const QString& title, const std::function<void()>& action);
+// The wait box with a running count: text under title and a bar from 0 to total. The action is
+// given a function it calls with the number of items done so far; the bar is repainted at most
+// a few times a second, so calling it for every item costs next to nothing.
+using ProgressReport = std::function<void(int done)>;
+void MsgWaitCount(const QString& text, const QString& title, int total,
+                  const std::function<void(const ProgressReport&)>& action);
 // The system beep.
 void MsgBeep();
 

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace kit {
 
@@ -35,6 +36,9 @@ public:
     MessageScript& whileOpen(std::function<void()> action);
 
     bool finished() const { return expected_.empty(); }
+    // The counts a wait box with a count was given, in order.
+    const std::vector<int>& progressReported() const { return progress_; }
+    void progress(int done) { progress_.push_back(done); }
     int beeps() const { return beeps_; }
     // Every box shown, as "kind|title|text", in order.
     const QStringList& shown() const { return shown_; }
@@ -64,6 +68,7 @@ private:
     std::deque<Expected> expected_;
     QStringList shown_;
     QStringList failures_;
+    std::vector<int> progress_;
     int beeps_ = 0;
     MessageScript* previous_ = nullptr;
 };

@@ -4,7 +4,9 @@
 #include "kit/MessageScript.h"
 #include "tests/kit/ModalHelpers.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -150,4 +152,37 @@ TEST(RealMessageBox, TheWaitBoxIsUpWhileItsActionRuns) {
     EXPECT_EQ(during, QStringLiteral("Printing Report"));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == QLatin1String("kitWaitBox")) << "the wait box outlived its action";
+}
+
+TEST(RealMessageBox, TheWaitBoxWithACountShowsTheLastCountAndTheTotal) {
+    std::vector<int> seen;
+    const auto bar = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("kitWaitBox") && w->isVisible())
+                if (auto* b = w->findChild<QProgressBar*>(QStringLiteral("kitWaitCount"))) return b;
+        return static_cast<QProgressBar*>(nullptr);
+    };
+    kit::MsgWaitCount(QStringLiteral("Calculando"), QStringLiteral("Nóminas"), 3, [&](const kit::ProgressReport& done) {
+        ASSERT_NE(bar(), nullptr);
+        EXPECT_EQ(bar()->maximum(), 3);
+        seen.push_back(bar()->value());
+        done(3);  // the last item is always shown, however soon it comes
+        seen.push_back(bar()->value());
+    });
+    EXPECT_EQ(seen, (std::vector<int>{0, 3}));
+    EXPECT_EQ(bar(), nullptr) << "the wait box outlived its action";
+}
+
+TEST(MessageScript, AWaitBoxWithACountIsExpectedLikeAWaitBoxAndKeepsTheCounts) {
+    FailureCollector collector;
+    {
+        kit::MessageScript script;
+        script.wait(QStringLiteral("Nóminas"), QStringLiteral("Calculando"));
+        kit::MsgWaitCount(QStringLiteral("Calculando"), QStringLiteral("Nóminas"), 2, [](const kit::ProgressReport& done) {
+            done(1);
+            done(2);
+        });
+        EXPECT_EQ(script.progressReported(), (std::vector<int>{1, 2}));
+    }
+    EXPECT_TRUE(collector.failures.isEmpty()) << collector.failures.join('\n').toStdString();
 }
