@@ -145,8 +145,10 @@ void BM_BuildFiveTags(benchmark::State& state) {
         ex.shared = false;
         std::unique_ptr<Table> t;
         Table::open(path, ex, &t);
-        for (const TagDef& tag : kNominaTags)
-            if (!t->createTag(tag.name, tag.expr)) state.SkipWithError("createTag failed");
+        // As the program's index rebuild does: every tag from one pass.
+        std::vector<TagSpec> specs;
+        for (const TagDef& tag : kNominaTags) specs.push_back({tag.name, tag.expr, {}});
+        if (!t->createTags(specs)) state.SkipWithError("createTags failed");
         t->close();
     }
     state.counters["index_bytes"] = double(fs::file_size(cdx));

@@ -14,7 +14,11 @@ bool QZINDEXTAGS(const QString& table, const QString& indexFile) {
     if (!area || area->alias().compare(table, Qt::CaseInsensitive) != 0) area = &Database::require(table);
     if (area->number() != Database::selected()) Database::select(area->number());
     const QString bag = indexFile.isEmpty() ? QString() : indexFile + QStringLiteral(".CDX");
-    for (const TagDef& tag : tags) area->createTag(tag.name, tag.expression, bag);
+    // One pass over the records builds every tag (the same file as one call per tag).
+    std::vector<std::pair<QString, QString>> specs;
+    specs.reserve(tags.size());
+    for (const TagDef& tag : tags) specs.emplace_back(tag.name, tag.expression);
+    area->createTags(specs, bag);
     return true;
 }
 

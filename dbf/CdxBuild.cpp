@@ -1,5 +1,6 @@
 // Bottom-up build of a tag from sorted (key, record) pairs.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
@@ -24,12 +25,25 @@ void KeyList::add(std::string_view key, uint32_t recno) {
     recnos_.push_back(recno);
 }
 
+namespace {
+
+uint64_t bigEndian64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+
+}  // namespace
+
 void KeyList::sort() {
     const size_t n = recnos_.size(), len = size_t(keyLen_);
-    std::string cmp = bytes_;
-    if (type_ == KeyType::Character)
+    std::string weighted;
+    if (type_ == KeyType::Character) {
+        weighted.resize(bytes_.size());
         collation::weightInto(reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size(),
-                              reinterpret_cast<uint8_t*>(cmp.data()));
+                              reinterpret_cast<uint8_t*>(weighted.data()));
+    }
+    const std::string& cmp = type_ == KeyType::Character ? weighted : bytes_;
     // The first sixteen comparison bytes ride along as two big-endian numbers,
     // so most comparisons settle without touching the key bytes.
     struct Item {
@@ -38,17 +52,12 @@ void KeyList::sort() {
         uint32_t index;
     };
     const size_t headLen = std::min<size_t>(len, 16);
-    std::vector<Item> items(n);
+    std::vector<Item> items;
+    items.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        const auto* k = reinterpret_cast<const uint8_t*>(cmp.data() + i * len);
-        Item& it = items[i];
-        for (size_t h = 0; h < 2; ++h) {
-            uint64_t v = 0;
-            for (size_t j = h * 8; j < h * 8 + 8; ++j) v = (v << 8) | (j < headLen ? k[j] : 0u);
-            it.head[h] = v;
-        }
-        it.recno = recnos_[i];
-        it.index = uint32_t(i);
+        uint8_t head[16] = {};
+        std::memcpy(head, cmp.data() + i * len, headLen);
+        items.push_back(Item{{bigEndian64(head), bigEndian64(head + 8)}, recnos_[i], uint32_t(i)});
     }
     const char* rest = cmp.data() + headLen;
     const size_t restLen = len - headLen;
@@ -61,6 +70,7 @@ void KeyList::sort() {
         }
         return a.recno < b.recno;
     });
+    // The pairs are laid out in order: the tree build then reads them front to back.
     std::string bytes(bytes_.size(), '\0');
     std::vector<uint32_t> recnos(n);
     for (size_t i = 0; i < n; ++i) {
@@ -140,13 +150,18 @@ Status CdxTag::buildTree(const KeyList& keys, uint32_t* rootOut) {
         if (!(s = file_->allocPage(&off))) return s;
     const uint16_t leafAttr = offsets.size() == 1 ? (kAttrRoot | kAttrLeaf) : kAttrLeaf;
     std::vector<NodeEntry> level;  // entries for the level above
+    Node leaf;  // reused page after page, so the key strings keep their storage
     for (size_t p = 0; p < offsets.size(); ++p) {
-        Node leaf;
         leaf.attr = leafAttr;
         leaf.left = p == 0 ? kNoPage : offsets[p - 1];
         leaf.right = p + 1 < offsets.size() ? offsets[p + 1] : kNoPage;
-        for (size_t i = cuts[p]; i < cuts[p + 1]; ++i)
-            leaf.entries.push_back(NodeEntry{std::string(keys.key(i)), keys.recno(i), 0});
+        leaf.entries.resize(cuts[p + 1] - cuts[p]);
+        for (size_t i = cuts[p]; i < cuts[p + 1]; ++i) {
+            NodeEntry& e = leaf.entries[i - cuts[p]];
+            e.key.assign(keys.key(i));
+            e.recno = keys.recno(i);
+            e.child = 0;
+        }
         if (!(s = writeNode(offsets[p], leaf))) return s;
         level.push_back(NodeEntry{leaf.entries.back().key, leaf.entries.back().recno, offsets[p]});
     }

@@ -207,6 +207,8 @@ Status CdxFile::freePage(uint32_t offset) {
     return s;
 }
 
+Status CdxFile::sync() { return file_->sync(); }
+
 Status CdxFile::flush(bool bumpCounter, bool syncFile) {
     if (dirty_.empty() && freeHead_ == diskFreeHead_) return Status::ok();
     if (readOnly_) return Status::fail(EG_READONLY, EDBF_READONLY, 0, fileName());

@@ -198,6 +198,8 @@ public:
     // Session handling, see the top of this file.
     Status refreshIfChanged(bool* changed = nullptr);
     Status flush(bool bumpCounter, bool syncFile);
+    // Forces what was written to disk (flush() with syncFile, when nothing is pending).
+    Status sync();
     // Drops every unsaved change and re-reads the file: the way back after a
     // failed write session (nothing half-done is ever flushed).
     Status discardChanges();

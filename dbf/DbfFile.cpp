@@ -1,5 +1,6 @@
 #include "dbf/DbfFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,10 @@ namespace dbf {
 namespace {
 
 const HeaderDate* g_fixedDate = nullptr;
+
+// Sizes of the exclusive-use read ahead and of the held-back appends.
+constexpr size_t kReadAheadBytes = 64 * 1024;
+constexpr size_t kWriteBehindBytes = 64 * 1024;
 
 uint16_t le16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
@@ -148,7 +153,8 @@ Status DbfFile::open(Env* env, const std::string& path, Access access, ShareLock
     return Status::ok();
 }
 
-DbfFile::~DbfFile() = default;
+// Held-back appends are written (errors are lost, as for any close without close()).
+DbfFile::~DbfFile() { (void)flush(); }
 
 Status DbfFile::parseHeader(uint64_t fileSize) {
     if (fileSize < kHeaderSize) return corrupt("header cut short");
@@ -210,7 +216,8 @@ int DbfFile::fieldIndex(const std::string& name) const {
 }
 
 
-Status DbfFile::countRecords(uint32_t* out) const {
+Status DbfFile::countRecords(uint32_t* out) {
+    if (Status s = flush(); !s) return s;
     uint64_t size = 0;
     Status s = file_->size(&size);
     if (!s) return ioError(s, EG_READ, EDBF_READ);
@@ -218,21 +225,91 @@ Status DbfFile::countRecords(uint32_t* out) const {
     return Status::ok();
 }
 
-Status DbfFile::readRecord(uint32_t recno, std::string* record) const {
+Status DbfFile::readRecord(uint32_t recno, std::string* record) {
+    if (Status s = flush(); !s) return s;
+    const bool sequential = exclusive() && lastRead_ != 0 && recno == lastRead_ + 1;
+    lastRead_ = recno;
+    if (sequential && !(recno >= aheadFirst_ && recno - aheadFirst_ < aheadCount_)) {
+        if (Status s = readAhead(recno); !s) return s;
+    }
+    if (recno >= aheadFirst_ && recno - aheadFirst_ < aheadCount_) {
+        record->assign(ahead_, size_t(recno - aheadFirst_) * recordLength_, recordLength_);
+        return Status::ok();
+    }
     record->assign(recordLength_, ' ');
-    uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
     size_t got = 0;
-    Status s = file_->read(off, record->data(), recordLength_, &got);
+    Status s = file_->read(offsetOf(recno), record->data(), recordLength_, &got);
     if (!s) return ioError(s, EG_READ, EDBF_READ);
     if (got != recordLength_) return corrupt("record cut short");
     return Status::ok();
 }
 
+// Reads the whole records from recno on, up to kReadAheadBytes.
+Status DbfFile::readAhead(uint32_t recno) {
+    aheadCount_ = 0;
+    const size_t perRead = std::max<size_t>(1, kReadAheadBytes / recordLength_);
+    ahead_.resize(perRead * recordLength_);
+    size_t got = 0;
+    Status s = file_->read(offsetOf(recno), ahead_.data(), ahead_.size(), &got);
+    if (!s) return ioError(s, EG_READ, EDBF_READ);
+    if (got < recordLength_) return corrupt("record cut short");
+    aheadFirst_ = recno;
+    aheadCount_ = static_cast<uint32_t>(got / recordLength_);
+    return Status::ok();
+}
+
+Status DbfFile::readFlag(uint32_t recno, char* flag) {
+    if (Status s = flush(); !s) return s;
+    if (recno >= aheadFirst_ && recno - aheadFirst_ < aheadCount_) {
+        *flag = ahead_[size_t(recno - aheadFirst_) * recordLength_];
+        return Status::ok();
+    }
+    size_t got = 0;
+    Status s = file_->read(offsetOf(recno), flag, 1, &got);
+    if (!s) return ioError(s, EG_READ, EDBF_READ);
+    if (got != 1) return corrupt("record cut short");
+    return Status::ok();
+}
+
 Status DbfFile::writeRecord(uint32_t recno, const std::string& record) {
-    uint64_t off = headerLength_ + static_cast<uint64_t>(recno - 1) * recordLength_;
-    Status s = file_->write(off, record.data(), recordLength_);
+    if (recno >= pendingFirst_ && recno - pendingFirst_ < pendingCount_) {
+        pending_.replace(size_t(recno - pendingFirst_) * recordLength_, recordLength_, record.data(), recordLength_);
+        return Status::ok();
+    }
+    if (Status s = flush(); !s) return s;
+    aheadCount_ = 0;
+    Status s = file_->write(offsetOf(recno), record.data(), recordLength_);
     if (!s) return ioError(s, EG_WRITE, EDBF_WRITE);
     return Status::ok();
+}
+
+Status DbfFile::appendRecord(uint32_t recno, const std::string& record) {
+    if (!exclusive()) return writeRecord(recno, record);
+    const bool joins = pendingCount_ > 0 && recno == pendingFirst_ + pendingCount_ &&
+                       pending_.size() + recordLength_ <= kWriteBehindBytes;
+    if (!joins) {
+        if (Status s = flush(); !s) return s;
+        pendingFirst_ = recno;
+    }
+    aheadCount_ = 0;
+    pending_.append(record.data(), recordLength_);
+    ++pendingCount_;
+    return Status::ok();
+}
+
+Status DbfFile::flush() {
+    if (pendingCount_ == 0) return Status::ok();
+    aheadCount_ = 0;
+    Status s = file_->write(offsetOf(pendingFirst_), pending_.data(), pending_.size());
+    if (!s) return ioError(s, EG_WRITE, EDBF_WRITE);
+    pending_.clear();
+    pendingCount_ = 0;
+    return Status::ok();
+}
+
+Status DbfFile::sync() {
+    if (Status s = flush(); !s) return s;
+    return file_->sync();
 }
 
 Status DbfFile::writeHeader(uint32_t count) {
@@ -251,6 +328,8 @@ void DbfFile::setProductionFlag(bool on) {
 }
 
 Status DbfFile::writeEndMark(uint32_t count) {
+    if (Status s = flush(); !s) return s;
+    aheadCount_ = 0;
     uint64_t at = headerLength_ + static_cast<uint64_t>(count) * recordLength_;
     const char eof = 0x1A;
     Status s = file_->write(at, &eof, 1);

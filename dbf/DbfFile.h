@@ -79,10 +79,23 @@ public:
     // True when every field is C/N/D/L and the version is 0x03: records may be written.
     bool writable() const { return writable_; }
 
-    // (file size - header length) / record length.
-    Status countRecords(uint32_t* out) const;
-    Status readRecord(uint32_t recno, std::string* record) const;
+    // (file size - header length) / record length, after flush().
+    Status countRecords(uint32_t* out);
+    // In exclusive use a run of consecutive reads is served from one larger
+    // read ahead, dropped by any write.
+    Status readRecord(uint32_t recno, std::string* record);
+    Status readFlag(uint32_t recno, char* flag);  // the deletion flag alone
     Status writeRecord(uint32_t recno, const std::string& record);
+    // Writes a new record just after the last one. In exclusive use nobody
+    // else reads the file, so the write is held back and joined with the
+    // appends that follow (and rewrites of those records) into one write,
+    // made by flush() before any other access: reads, the record count, other
+    // writes, the end mark, sync(), close. Callers of file() that read the
+    // records directly call countRecords() or flush() first.
+    Status appendRecord(uint32_t recno, const std::string& record);
+    // Writes the held-back appends. A failure is the write error it is and the
+    // records stay held, so a later flush tries them again.
+    Status flush();
     // A record of blanks, deletion flag included.
     std::string blankRecord() const { return std::string(recordLength_, ' '); }
 
@@ -92,7 +105,7 @@ public:
     void setProductionFlag(bool on);
     // Writes 0x1A after record `count` and cuts the file just after it.
     Status writeEndMark(uint32_t count);
-    Status sync() { return file_->sync(); }
+    Status sync();
 
     // Error helpers naming this file.
     Status corrupt(const char* what) const;
@@ -111,6 +124,20 @@ private:
     uint16_t recordLength_ = 0;
     std::vector<FieldInfo> fields_;
     bool writable_ = false;
+
+    bool exclusive() const { return share_ == ShareLock::Exclusive; }
+    uint64_t offsetOf(uint32_t recno) const { return headerLength_ + uint64_t(recno - 1) * recordLength_; }
+    Status readAhead(uint32_t recno);
+
+    // Held-back appends (exclusive use): records pendingFirst_ .. + pendingCount_ - 1.
+    std::string pending_;
+    uint32_t pendingFirst_ = 0;
+    uint32_t pendingCount_ = 0;
+    // Read ahead (exclusive use): records aheadFirst_ .. + aheadCount_ - 1 as in the file.
+    std::string ahead_;
+    uint32_t aheadFirst_ = 0;
+    uint32_t aheadCount_ = 0;
+    uint32_t lastRead_ = 0;  // record of the last readRecord, to see a sequential run
 };
 
 // Today's date as the header stores it (year - 1900, month, day); tests may fix it.

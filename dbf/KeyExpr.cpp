@@ -420,29 +420,79 @@ bool KeyExpr::appendPieces(const KeyExprNode& n) {
         case Kind::Add:
             return appendPieces(*n.args[0]) && appendPieces(*n.args[1]);
         case Kind::Field:
-            pieces_.push_back(Piece{&n, false, 0, false, 0});
+            pieces_.emplace_back().field = &n;
             return true;
         case Kind::Call:
+            if (n.func == Func::Iif) return appendDescending(n);
             if (n.func != Func::Substr || n.args[0]->kind != Kind::Field || !numericLiteral(*n.args[1]) ||
                 (n.args.size() > 2 && !numericLiteral(*n.args[2])))
                 return false;
-            pieces_.push_back(Piece{n.args[0].get(), true, n.args[1]->literal.number, n.args.size() > 2,
-                                    n.args.size() > 2 ? n.args[2]->literal.number : 0});
+            {
+                Piece& p = pieces_.emplace_back();
+                p.field = n.args[0].get();
+                p.substr = true;
+                p.start = n.args[1]->literal.number;
+                p.hasLen = n.args.size() > 2;
+                p.len = p.hasLen ? n.args[2]->literal.number : 0;
+            }
             return true;
         default:
             return false;
     }
 }
 
+bool KeyExpr::appendDescending(const KeyExprNode& n) {
+    using Kind = KeyExprNode::Kind;
+    auto isCall = [](const KeyExprNode& x, Func f, size_t argc) {
+        return x.kind == Kind::Call && x.func == f && x.args.size() == argc;
+    };
+    auto isLiteral = [](const KeyExprNode& x, KeyType type) {
+        return x.kind == Kind::Literal && x.literal.type == type;
+    };
+    if (!isCall(n, Func::Iif, 3)) return false;
+    const KeyExprNode& cond = *n.args[0];
+    const KeyExprNode& blank = *n.args[1];
+    const KeyExprNode& str = *n.args[2];
+    if (!isCall(cond, Func::Empty, 1) || cond.args[0]->kind != Kind::Field) return false;
+    if (!isLiteral(blank, KeyType::Character)) return false;
+    // STR() with a width of at least 1 prints no decimals.
+    if (!isCall(str, Func::Str, 2) || !isLiteral(*str.args[1], KeyType::Numeric) || !(str.args[1]->literal.number >= 1))
+        return false;
+    const KeyExprNode& diff = *str.args[0];
+    if (diff.kind != Kind::Sub || !isLiteral(*diff.args[0], KeyType::Numeric) || !isCall(*diff.args[1], Func::Val, 1) ||
+        diff.args[1]->args[0]->kind != Kind::Field)
+        return false;
+    Piece p;
+    p.field = cond.args[0].get();
+    p.valField = diff.args[1]->args[0].get();
+    p.blank = blank.literal.text;
+    p.top = diff.args[0]->literal.number;
+    const double w = str.args[1]->literal.number;
+    p.width = w > 255 ? 255 : int(w);
+    pieces_.push_back(std::move(p));
+    return true;
+}
+
 // The key text of a pieces-only expression; false when any field is missing,
 // not character or refused by its alias (the tree then reports the error).
 bool KeyExpr::copyKey(const RecordView& record, std::string* text) const {
+    auto characterField = [&record](const KeyExprNode& field, FieldRef* f) {
+        return aliasAccepted(field.alias, record.alias()) && record.field(field.field, f) &&
+               f->type == FieldType::Character;
+    };
     text->clear();
     for (const Piece& p : pieces_) {
         FieldRef f;
-        if (!aliasAccepted(p.field->alias, record.alias()) || !record.field(p.field->field, &f) ||
-            f.type != FieldType::Character)
-            return false;
+        if (!characterField(*p.field, &f)) return false;
+        if (p.valField) {  // the same steps as the tree: EMPTY(), VAL(), the subtraction, STR()
+            FieldRef v;
+            if (!characterField(*p.valField, &v)) return false;
+            if (f.bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                text->append(p.blank);
+            else
+                text->append(formatNumber(p.top - Evaluator::parseNumber(v.bytes, nullptr), p.width, 0));
+            continue;
+        }
         std::string_view bytes = f.bytes;
         if (p.substr) {
             long pos, count;
@@ -455,13 +505,11 @@ bool KeyExpr::copyKey(const RecordView& record, std::string* text) const {
 }
 
 Status KeyExpr::makeKey(const RecordView& record, int keyLen, std::string* key) const {
-    Value v;
-    if (!pieces_.empty() && copyKey(record, &v.text)) {
-        v.type = KeyType::Character;
-        *key = encodeKey(v, keyLen);
+    if (!pieces_.empty() && copyKey(record, key)) {  // built in place: no allocation per key
+        key->resize(size_t(keyLen < 0 ? 0 : keyLen), ' ');
         return Status::ok();
     }
-    v = Value();
+    Value v;
     Status s = evaluate(record, &v);
     if (s) *key = encodeKey(v, keyLen);
     return s;

@@ -92,22 +92,32 @@ public:
     // the result (1..240), numbers and dates 8, logicals 1.
     Status keyInfo(const RecordView& blankRecord, KeyType* type, int* keyLen) const;
 
-    // Evaluates and encodes in one step (the bytes stored in the index).
+    // Evaluates and encodes in one step (the bytes stored in the index). On
+    // error *key is left unspecified.
     Status makeKey(const RecordView& record, int keyLen, std::string* key) const;
 
     const std::string& text() const { return text_; }
 
 private:
     KeyExpr() = default;
-    // A key that is only character fields and SUBSTR()s of them with literal
-    // positions, joined by +, is copied straight from the record bytes.
+    // A key that is only character fields, SUBSTR()s of them with literal
+    // positions and descending numbers, joined by +, is built straight from
+    // the record bytes.
     struct Piece {
         const KeyExprNode* field = nullptr;
         bool substr = false;
         double start = 0;
         bool hasLen = false;
         double len = 0;
+        // A descending number, the usual way to order a field backwards:
+        //   IIF(EMPTY(field), "blank", STR(top - VAL(valField), width))
+        // with literal text, number and width (at least 1).
+        const KeyExprNode* valField = nullptr;  // set for this form only
+        std::string blank;
+        double top = 0;
+        int width = 0;
     };
+    bool appendDescending(const KeyExprNode& n);
     bool appendPieces(const KeyExprNode& n);
     bool copyKey(const RecordView& record, std::string* text) const;
 

@@ -71,9 +71,28 @@ std::string formatNumber(double value, int width, int decimals) {
     if (width < 1) width = 10;
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;
-    double scale = std::pow(10.0, decimals);
+    double scale = decimals == 0 ? 1.0 : std::pow(10.0, decimals);
     double rounded = std::round(value * scale) / scale;
     if (rounded == 0) rounded = 0;
+    // Whole numbers below 1e15 convert exactly to an integer, whose digits are
+    // what "%.0f" prints: no need for snprintf on this (the usual) path.
+    if (decimals == 0 && std::fabs(rounded) < 1e15) {
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        long long whole = static_cast<long long>(rounded);
+        unsigned long long u = whole < 0 ? 0ull - static_cast<unsigned long long>(whole) : whole;
+        do {
+            *--p = char('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (whole < 0) *--p = '-';
+        const int n = int(end - p);
+        if (n > width) return std::string(size_t(width), '*');
+        std::string out(size_t(width - n), ' ');
+        out.append(p, size_t(n));
+        return out;
+    }
     char buf[400];
     int n = std::isfinite(rounded) && std::fabs(rounded) < 1e300
                 ? std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded)

@@ -92,6 +92,7 @@ Status Table::close() {
     Status first = goCold();
     Status s = unlock();
     if (first && !s) first = s;
+    if (dbf_ && !(s = dbf_->flush()) && first) first = s;
     s = writeHeaderIfNeeded();
     if (first && !s) first = s;
     for (auto& bag : bags_) {
@@ -175,13 +176,26 @@ Status Table::put(std::string_view name, std::string_view bytes) {
 Status Table::put(int pos, std::string_view bytes) {
     if (pos < 1 || pos > int(dbf_->fields().size())) return Status::fail(EG_ARG, 0, 0, path_);
     const FieldInfo& f = dbf_->fields()[pos - 1];
+    // Bytes of exactly the field's width are stored as they are (fitting
+    // would give them back unchanged); others are fitted.
     std::string fitted;
-    Status s = fitFieldBytes(bytes, f, path_, &fitted);
-    if (!s) return s;
-    if (!(s = checkWrite())) return s;
+    if (bytes.size() != f.width || !f.known()) {
+        if (Status s = fitFieldBytes(bytes, f, path_, &fitted); !s) return s;
+        bytes = fitted;
+    }
+    if (Status s = checkWrite(); !s) return s;
     if (eof_) return Status::ok();  // the phantom record takes no values, as in the runtime
-    if (!(s = goHot())) return s;
-    rec_.replace(f.offset, f.width, fitted);
+    if (Status s = goHot(); !s) return s;
+    rec_.replace(f.offset, f.width, bytes);
+    return Status::ok();
+}
+
+Status Table::putRecord(std::string_view record) {
+    if (record.size() != dbf_->recordLength()) return Status::fail(EG_ARG, 0, 0, path_);
+    if (Status s = checkWrite(); !s) return s;
+    if (eof_) return Status::ok();  // the phantom record takes no values, as in the runtime
+    if (Status s = goHot(); !s) return s;
+    rec_.assign(record);
     return Status::ok();
 }
 

@@ -44,6 +44,13 @@ struct TagInfo {
     bool opaque = false;
 };
 
+// A tag to create: name, key expression and bag (empty: the production index).
+struct TagSpec {
+    std::string name;
+    std::string expression;
+    std::string bagPath;
+};
+
 // The record bytes of one table seen by a key expression.
 class RecordBytes : public RecordView {
 public:
@@ -103,6 +110,10 @@ public:
     // Creates a tag from every record (deleted ones too) into bagPath (empty:
     // the production index "<name>.CDX"); it becomes the order, at the top.
     Status createTag(std::string_view tagName, std::string_view expression, const std::string& bagPath = {});
+    // Creates several tags from one pass over the records: the same files as
+    // createTag() of each in order, except that every name and expression is
+    // checked before anything is written. The last one becomes the order.
+    Status createTags(const std::vector<TagSpec>& specs);
     Status destroyTag(std::string_view tagName);
     // The current tag's key of the current record (empty in natural order).
     Status currentKey(std::string* key);
@@ -138,6 +149,13 @@ public:
     std::string_view raw(int pos) const;  // empty for a bad position
     Status put(int pos, std::string_view bytes);
     Status put(std::string_view name, std::string_view bytes);
+    // The whole current record, deletion flag included, as stored.
+    std::string_view record() const { return rec_; }
+    // Replaces the whole current record with one of this table's layout
+    // (recordLength() bytes: the deletion flag, then each field exactly its
+    // width): one write check and one hot step, the same result as put() of
+    // every field's bytes followed by deleteRecord() or recall().
+    Status putRecord(std::string_view record);
 
     // --- records ---
     Status append();
@@ -185,6 +203,9 @@ private:
 
     // Open and index plumbing (Table.cpp / TableIndex.cpp).
     Status openBag(const std::string& bagPath, bool production);
+    Status bagForTag(const std::string& bagPath, Bag** out);  // open, existing or new
+    Status writeTag(Bag* bag, const std::string& name, std::string_view expression, KeyType type, int keyLen,
+                    KeyList keys, bool syncFile);
     Status prepareTags(Bag* bag);
     void rebuildTagList();
     TagState* current() const { return order_ < 0 ? nullptr : const_cast<TagState*>(&tags_[order_]); }

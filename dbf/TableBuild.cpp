@@ -15,8 +15,10 @@ constexpr size_t kChunkBytes = 1 << 20;
 
 // Calls fn(recno, record) for every record, deleted ones included, reading
 // the file in large chunks.
-static Status forEachRecord(const DbfFile& dbf, uint32_t count,
+static Status forEachRecord(DbfFile& dbf, uint32_t count,
                             const std::function<Status(uint32_t, std::string_view)>& fn) {
+    // The file is read directly, so appends still held back must be in it first.
+    if (Status f = dbf.flush(); !f) return f;
     const size_t len = dbf.recordLength();
     const size_t perChunk = std::max<size_t>(1, kChunkBytes / len);
     std::string buf;
@@ -35,70 +37,138 @@ static Status forEachRecord(const DbfFile& dbf, uint32_t count,
 }
 
 Status Table::createTag(std::string_view tagName, std::string_view expression, const std::string& bagPath) {
-    if (options_.readOnly) return Status::fail(EG_READONLY, EDBF_READONLY, 0, path_);
-    Status s = goCold();
-    if (!s) return s;
-    std::string name = upperAscii(tagName);
-    if (name.empty() || name.size() > 10) return Status::fail(EG_ARG, EDBF_CREATE_INDEX, 0, path_, name);
+    return createTags({TagSpec{std::string(tagName), std::string(expression), bagPath}});
+}
 
-    std::unique_ptr<KeyExpr> expr;
-    if (!(s = KeyExpr::parse(expression, path_, &expr))) return s;
-    std::string blank = dbf_->blankRecord();
-    RecordBytes view(*dbf_, byName_, alias_);
-    view.set(blank);
-    KeyType type = KeyType::Character;
-    int keyLen = 0;
-    if (!(s = expr->keyInfo(view, &type, &keyLen))) return s;
-
-    // The bag: open already, existing on disk, or new.
+Status Table::bagForTag(const std::string& bagPath, Bag** out) {
     std::string path = bagPath.empty() ? productionBagPath(false) : withCdxExtension(bagPath);
     bool production = bagPath.empty();
     if (path.empty()) path = productionBagPath(true);
-    Bag* bag = nullptr;
+    Status s;
     for (auto& b : bags_)
-        if (b->path == path || upperAscii(b->path) == upperAscii(path)) bag = b.get();
-    if (!bag && env_->exists(path)) {
+        if (b->path == path || upperAscii(b->path) == upperAscii(path)) *out = b.get();
+    if (*out) return s;
+    if (env_->exists(path)) {
         if (!(s = openBag(path, production))) return s;
-        bag = bags_.back().get();
+        *out = bags_.back().get();
+        return s;
     }
-    if (!bag) {
-        auto fresh = std::make_unique<Bag>();
-        fresh->path = path;
-        fresh->production = production;
-        std::unique_ptr<File> file;
-        if (!(s = env_->open(path, OpenMode::Create, &file))) return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
-        bool acquired = false;
-        if (!(s = file->shareLock(options_.shared ? ShareLock::Shared : ShareLock::Exclusive, &acquired)))
-            return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
-        if (!acquired) return Status::netFail(EG_CREATE, EDBF_CREATE_INDEX, OS_SHARING_VIOLATION, path);
-        File* raw = file.get();
-        if (!(s = fresh->locks.attach(raw))) return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
-        if (!(s = CdxFile::create(std::move(file), &fresh->cdx))) {
-            fresh->locks.detach();
-            return s;
-        }
-        bags_.push_back(std::move(fresh));
-        bag = bags_.back().get();
+    auto fresh = std::make_unique<Bag>();
+    fresh->path = path;
+    fresh->production = production;
+    std::unique_ptr<File> file;
+    if (!(s = env_->open(path, OpenMode::Create, &file))) return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
+    bool acquired = false;
+    if (!(s = file->shareLock(options_.shared ? ShareLock::Shared : ShareLock::Exclusive, &acquired)))
+        return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
+    if (!acquired) return Status::netFail(EG_CREATE, EDBF_CREATE_INDEX, OS_SHARING_VIOLATION, path);
+    File* raw = file.get();
+    if (!(s = fresh->locks.attach(raw))) return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
+    if (!(s = CdxFile::create(std::move(file), &fresh->cdx))) {
+        fresh->locks.detach();
+        return s;
+    }
+    bags_.push_back(std::move(fresh));
+    *out = bags_.back().get();
+    return s;
+}
+
+Status Table::createTags(const std::vector<TagSpec>& specs) {
+    if (options_.readOnly) return Status::fail(EG_READONLY, EDBF_READONLY, 0, path_);
+    Status s = goCold();
+    if (!s) return s;
+
+    // Every name and expression first: a bad one is refused before anything is written.
+    struct Build {
+        std::string name;
+        std::unique_ptr<KeyExpr> expr;
+        KeyType type = KeyType::Character;
+        int keyLen = 0;
+        Bag* bag = nullptr;
+        KeyList keys{0, KeyType::Character};
+    };
+    std::vector<Build> builds(specs.size());
+    std::string blank = dbf_->blankRecord();
+    RecordBytes view(*dbf_, byName_, alias_);
+    view.set(blank);
+    for (size_t i = 0; i < specs.size(); ++i) {
+        Build& b = builds[i];
+        b.name = upperAscii(specs[i].name);
+        if (b.name.empty() || b.name.size() > 10) return Status::fail(EG_ARG, EDBF_CREATE_INDEX, 0, path_, b.name);
+        if (!(s = KeyExpr::parse(specs[i].expression, path_, &b.expr))) return s;
+        if (!(s = b.expr->keyInfo(view, &b.type, &b.keyLen))) return s;
     }
 
-    // Keys of every record, deleted ones included.
+    // From here on a failure of tag i leaves the tags before it created, as
+    // separate calls would: `usable` counts the tags still going, `failure`
+    // is the error of the first one that stopped.
+    size_t usable = builds.size();
+    Status failure;
+    for (size_t i = 0; i < usable; ++i)
+        if (!(s = bagForTag(specs[i].bagPath, &builds[i].bag))) {
+            usable = i;
+            failure = s;
+        }
+    if (usable == 0) return failure;
+
+    // Keys of every record, deleted ones included, for all tags in one pass.
     if (!(s = dbf_->countRecords(&recCount_))) return s;
-    KeyList keys(keyLen, type);
-    keys.reserve(recCount_);
+    for (Build& b : builds) {
+        b.keys = KeyList(b.keyLen, b.type);
+        b.keys.reserve(recCount_);
+    }
     std::string key;
     s = forEachRecord(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
         view.set(record);
-        Status k = expr->makeKey(view, keyLen, &key);
-        if (k) keys.add(key, recno);
-        return k;
+        for (size_t i = 0; i < usable; ++i) {
+            Status k = builds[i].expr->makeKey(view, builds[i].keyLen, &key);
+            if (!k) {
+                usable = i;
+                failure = std::move(k);
+                break;
+            }
+            builds[i].keys.add(key, recno);
+        }
+        return usable > 0 ? Status::ok() : failure;
     });
     if (!s) return s;
 
+    // Each bag goes to disk once, after the last of its new tags (or at the
+    // first failure), not after every tag.
+    const auto lastInBag = [&](size_t i) {
+        for (size_t j = i + 1; j < usable; ++j)
+            if (builds[j].bag == builds[i].bag) return false;
+        return true;
+    };
+    size_t created = 0;
+    for (; created < usable; ++created) {
+        Build& b = builds[created];
+        if (!(s = writeTag(b.bag, b.name, specs[created].expression, b.type, b.keyLen, std::move(b.keys),
+                           lastInBag(created)))) {
+            failure = s;
+            break;
+        }
+        rebuildTagList();
+    }
+    // After a failure the tags already written still go to disk.
+    if (created < usable)
+        for (size_t i = 0; i < created; ++i) (void)builds[i].bag->cdx->sync();
+    if (created > 0) {
+        if (!(s = setOrder(builds[created - 1].name))) return s;
+        if (!(s = goTop())) return s;
+    }
+    return failure;
+}
+
+// Writes one built tag into its bag under the bag's index lock.
+Status Table::writeTag(Bag* bag, const std::string& name, std::string_view expression, KeyType type, int keyLen,
+                       KeyList keys, bool syncFile) {
+    Status s;
     if (options_.shared && !(s = bag->locks.lockWait(kIndexLockOffset, 1, true))) return s;
     if (options_.shared) s = bag->cdx->refreshIfChanged();
     CdxTag* tag = nullptr;
     if (s) s = bag->cdx->createTag(name, expression, type, keyLen, std::move(keys), &tag);
-    if (s) s = bag->cdx->flush(true, true);
+    if (s) s = bag->cdx->flush(true, syncFile);
     if (options_.shared) {
         Status u = bag->locks.unlock(kIndexLockOffset, 1);
         if (s) s = u;
@@ -109,9 +179,7 @@ Status Table::createTag(std::string_view tagName, std::string_view expression, c
         dbf_->setProductionFlag(true);
         written_ = true;
     }
-    rebuildTagList();
-    if (!(s = setOrder(name))) return s;
-    return goTop();
+    return s;
 }
 
 Status Table::destroyTag(std::string_view tagName) {

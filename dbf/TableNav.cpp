@@ -13,9 +13,7 @@ namespace dbf {
 bool Table::visible(uint32_t recno) {
     if (showDeleted_) return true;
     char flag = ' ';
-    size_t got = 0;
-    uint64_t off = dbf_->headerLength() + uint64_t(recno - 1) * dbf_->recordLength();
-    if (!dbf_->file()->read(off, &flag, 1, &got) || got != 1) return false;
+    if (!dbf_->readFlag(recno, &flag)) return false;
     return flag != '*';
 }
 

@@ -128,7 +128,7 @@ Status Table::append() {
         if (!s) return s;
     } else {
         newRec = recCount_ + 1;
-        if (!(s = dbf_->writeRecord(newRec, blank))) return s;
+        if (!(s = dbf_->appendRecord(newRec, blank))) return s;
     }
     recCount_ = newRec;
     recno_ = newRec;

@@ -25,6 +25,7 @@ void eachLiveRecord(runtime::WorkArea& area, F&& visit) {
 
 BatchCensus::BatchCensus() : previous_(current) {
     runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
+    workersByKey_.reserve(static_cast<qsizetype>(workers.lastRec()));
     eachLiveRecord(workers, [&](uint32_t n) {
         const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
         workersByKey_[key].push_back(n);
@@ -32,7 +33,11 @@ BatchCensus::BatchCensus() : previous_(current) {
             family_.push_back({runtime::trimRight(key), workers.fieldGet(QStringLiteral("Antiguedad")).date(),
                                workers.fieldGet(QStringLiteral("FechaB")).date()});
     });
+    cardsComplete_ = true;
+    for (const FieldDef& field : payroll::dictionary(QStringLiteral("HTRABAJA")))
+        if (workers.fieldPos(field.name) == 0) cardsComplete_ = false;
     runtime::WorkArea& employers = runtime::Database::require(QStringLiteral("HEMPRESA"));
+    employersByNumber_.reserve(static_cast<qsizetype>(employers.lastRec()));
     eachLiveRecord(employers, [&](uint32_t n) {
         employersByNumber_[runtime::trimRight(employers.fieldGet(QStringLiteral("NumCliente")).text())].push_back(n);
     });
@@ -75,4 +80,17 @@ BatchCensus::RateTableRecord& BatchCensus::keepRateTableRecord(uint32_t recno, V
     kept.values = std::move(values);
     kept.valid = false;
     return kept;
+}
+
+const Values& BatchCensus::card(uint32_t recno) const {
+    if (recno != 0 && recno == cardRecord_) return card_;
+    runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
+    const uint32_t back = workers.recNo();
+    const bool move = back != recno || workers.eof();
+    if (move) workers.goTo(recno);
+    cardRecord_ = 0;  // nothing kept should the read fail
+    card_ = QZREGISTRO(QStringLiteral("HTRABAJA"));
+    cardRecord_ = recno;
+    if (move) workers.goTo(back);
+    return card_;
 }

@@ -53,11 +53,23 @@ public:
     RateTableRecord* rateTableRecord(uint32_t recno) const;
     RateTableRecord& keepRateTableRecord(uint32_t recno, Values values) const;
 
+    // The worker card at recno as values (QZREGISTRO), read once: building a
+    // payslip and calculating it both read the card. HTRABAJA is moved there
+    // when needed and put back. Only the last card read is kept: the values
+    // hold until a card of another record is asked for.
+    const Values& card(uint32_t recno) const;
+    // Whether HTRABAJA has every field of its dictionary, so a field of the
+    // card values reads as the work area's field of the same name.
+    bool cardsHaveEveryField() const { return cardsComplete_; }
+
 private:
     QHash<QString, std::vector<uint32_t>> workersByKey_;
     QHash<QString, std::vector<uint32_t>> employersByNumber_;
     std::vector<FamilyCard> family_;
     mutable QHash<QString, uint32_t> chosenTables_;
     mutable QHash<uint32_t, RateTableRecord> rateTables_;
+    bool cardsComplete_ = false;
+    mutable uint32_t cardRecord_ = 0;
+    mutable Values card_;
     const BatchCensus* previous_;
 };

@@ -25,15 +25,38 @@ namespace {
 const QString kTitle = QStringLiteral("Nóminas");
 
 
-QString textField(WorkArea& area, const char* field) {
-    const Value v = area.fieldGet(QString::fromLatin1(field));
+QString textField(WorkArea& area, const QString& field) {
+    const Value v = area.fieldGet(field);
     return v.isCharacter() ? v.text() : QString();
 }
 
-Decimal numberField(WorkArea& area, const char* field) {
-    const Value v = area.fieldGet(QString::fromLatin1(field));
-    return v.isNumeric() ? v.number() : Decimal(0);
-}
+// The fields of the current worker card by name. Under the batch census the
+// card is read once as values, which its calculation reads again; otherwise
+// (or when the table lacks a field of its dictionary) from the work area.
+class CardFields {
+public:
+    explicit CardFields(WorkArea& area) : area_(area) {
+        const BatchCensus* census = BatchCensus::active();
+        if (census && census->cardsHaveEveryField() && !area.eof()) values_ = &census->card(area.recNo());
+    }
+    Value get(const QString& name) const {
+        static const Dictionary& dict = payroll::dictionary(QStringLiteral("HTRABAJA"));
+        const int pos = values_ ? payroll::fieldPos(dict, name) : 0;
+        return pos != 0 ? (*values_)[size_t(pos - 1)] : area_.fieldGet(name);
+    }
+    QString text(const QString& name) const {
+        const Value v = get(name);
+        return v.isCharacter() ? v.text() : QString();
+    }
+    Decimal number(const QString& name) const {
+        const Value v = get(name);
+        return v.isNumeric() ? v.number() : Decimal(0);
+    }
+
+private:
+    WorkArea& area_;
+    const Values* values_ = nullptr;
+};
 
 // Walks a table by record number, deleted records included, and puts its
 // record pointer back afterwards.
@@ -62,7 +85,8 @@ std::vector<uint32_t> employerRecords(WorkArea& employers, const QString& number
     if (const BatchCensus* census = BatchCensus::active()) return census->employersWithNumber(number);
     std::vector<uint32_t> found;
     walkRecords(employers, [&](uint32_t n) {
-        if (!employers.deleted() && runtime::trimRight(textField(employers, "NumCliente")) == number) found.push_back(n);
+        if (!employers.deleted() && runtime::trimRight(textField(employers, QStringLiteral("NumCliente"))) == number)
+            found.push_back(n);
         return true;
     });
     return found;
@@ -107,18 +131,19 @@ std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString
     WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
     std::vector<ExistingPayslip> found;
     walkRecords(payslips, [&](uint32_t n) {
-        if (payslips.deleted() || textField(payslips, "AnMes") != month) return true;
-        const QString key = textField(payslips, "ClaveNom");
+        if (payslips.deleted() || textField(payslips, QStringLiteral("AnMes")) != month) return true;
+        const QString key = textField(payslips, QStringLiteral("ClaveNom"));
         if (!relationKey.isEmpty() && key != relationKey) return true;
-        ExistingPayslip entry{key, month, {}, runtime::trimRight(textField(payslips, "Nombre")), n};
+        ExistingPayslip entry{key, month, {}, runtime::trimRight(textField(payslips, QStringLiteral("Nombre"))),
+                              n};
         const QString number = key.left(4);
         entry.employer = number;
         const std::vector<uint32_t> records = employerRecords(employers, number);
         if (!records.empty()) {
             const uint32_t back = employers.recNo();
             employers.goTo(records.front());
-            entry.employer = runtime::trimRight(textField(employers, "Nombre")) + QStringLiteral(" (") + number +
-                             QStringLiteral(")");
+            entry.employer = runtime::trimRight(textField(employers, QStringLiteral("Nombre"))) +
+                             QStringLiteral(" (") + number + QStringLiteral(")");
             employers.goTo(back);
         }
         found.push_back(entry);
@@ -151,14 +176,13 @@ QString QZTMPNOM() {
 }
 
 std::optional<Values> QZNOMMODELO(const QString& month) {
-    WorkArea& card = Database::require(QStringLiteral("HTRABAJA"));
+    const CardFields card(Database::require(QStringLiteral("HTRABAJA")));
     const std::optional<MonthDates> dates =
-        QZFECHASNOM(month, card.fieldGet(QStringLiteral("Antiguedad")).date(),
-                    card.fieldGet(QStringLiteral("FechaB")).date());
+        QZFECHASNOM(month, card.get(QStringLiteral("Antiguedad")).date(), card.get(QStringLiteral("FechaB")).date());
     if (!dates) return std::nullopt;
 
-    const QString key = textField(card, "ClaveTra").trimmed();
-    const QString workerNumber = textField(card, "NumTrabaja").trimmed();
+    const QString key = card.text(QStringLiteral("ClaveTra")).trimmed();
+    const QString workerNumber = card.text(QStringLiteral("NumTrabaja")).trimmed();
     if (key.size() != 8 || key.left(4).trimmed().isEmpty() || workerNumber.isEmpty() || key.right(4) != workerNumber) {
         kit::MsgStop(QStringLiteral("La trabajadora no tiene una relación válida con su empleador."), kTitle);
         return std::nullopt;
@@ -174,19 +198,20 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
     const int year = month.left(4).toInt();
     const int monthNumber = month.mid(4, 2).toInt();
     const bool wholeMonth = dates->days == runtime::Date::daysInMonth(year, monthNumber);
-    Decimal salary = numberField(card, "SalarioFij");
-    const Decimal extra = card.fieldGet(QStringLiteral("Prorrata")).logical() ? numberField(card, "PagasEx") : Decimal(0);
-    const Decimal inKind = numberField(card, "ValEspecie");
-    const Decimal irpf = numberField(card, "IrpfTra");
+    Decimal salary = card.number(QStringLiteral("SalarioFij"));
+    const Decimal extra =
+        card.get(QStringLiteral("Prorrata")).logical() ? card.number(QStringLiteral("PagasEx")) : Decimal(0);
+    const Decimal inKind = card.number(QStringLiteral("ValEspecie"));
+    const Decimal irpf = card.number(QStringLiteral("IrpfTra"));
     if (salary.isNegative() || extra.isNegative() || inKind.isNegative() || irpf.isNegative() || irpf > Decimal(100)) {
         kit::MsgStop(QStringLiteral("Revise salario, pagas, especie e IRPF de la ficha."), kTitle);
         return std::nullopt;
     }
-    const QString mode = textField(card, "Modo");
+    const QString mode = card.text(QStringLiteral("Modo"));
     const bool hourly = mode == QStringLiteral("H");
     if (hourly) {
-        const Decimal price = numberField(card, "PrecioHora");
-        const Decimal hours = numberField(card, "HorasMes");
+        const Decimal price = card.number(QStringLiteral("PrecioHora"));
+        const Decimal hours = card.number(QStringLiteral("HorasMes"));
         if (price.sign() <= 0 || hours.sign() <= 0) {
             kit::MsgStop(QStringLiteral("Con salario por horas la ficha necesita precio hora y horas al mes."), kTitle);
             return std::nullopt;
@@ -199,17 +224,20 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
     };
 
     const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
-    Values payslip = payroll::emptyValues(dict);
+    // Copying the empty record made once is cheaper than making it per payslip.
+    static const Values empty = payroll::emptyValues(dict);
+    Values payslip = empty;
     setValue(dict, payslip, QStringLiteral("AnMesNum"), Value(month + key.left(4)));
     setValue(dict, payslip, QStringLiteral("AnMes"), Value(month));
-    setValue(dict, payslip, QStringLiteral("ClaveNom"), card.fieldGet(QStringLiteral("ClaveTra")));
-    setValue(dict, payslip, QStringLiteral("NumTra"), card.fieldGet(QStringLiteral("NumTrabaja")));
+    setValue(dict, payslip, QStringLiteral("ClaveNom"), card.get(QStringLiteral("ClaveTra")));
+    setValue(dict, payslip, QStringLiteral("NumTra"), card.get(QStringLiteral("NumTrabaja")));
     setValue(dict, payslip, QStringLiteral("NifEmpre"), employers.fieldGet(QStringLiteral("Nif")));
-    setValue(dict, payslip, QStringLiteral("Dni"), card.fieldGet(QStringLiteral("DniTra")));
-    setValue(dict, payslip, QStringLiteral("Nombre"), card.fieldGet(QStringLiteral("NombreTra")));
-    setValue(dict, payslip, QStringLiteral("Contrato"), card.fieldGet(QStringLiteral("Contrato")));
-    setValue(dict, payslip, QStringLiteral("Modo"), card.fieldGet(QStringLiteral("Modo")));
-    setValue(dict, payslip, QStringLiteral("HorasMes"), Value(hourly ? numberField(card, "HorasMes") : Decimal(0)));
+    setValue(dict, payslip, QStringLiteral("Dni"), card.get(QStringLiteral("DniTra")));
+    setValue(dict, payslip, QStringLiteral("Nombre"), card.get(QStringLiteral("NombreTra")));
+    setValue(dict, payslip, QStringLiteral("Contrato"), card.get(QStringLiteral("Contrato")));
+    setValue(dict, payslip, QStringLiteral("Modo"), card.get(QStringLiteral("Modo")));
+    setValue(dict, payslip, QStringLiteral("HorasMes"),
+             Value(hourly ? card.number(QStringLiteral("HorasMes")) : Decimal(0)));
     setValue(dict, payslip, QStringLiteral("CotDesde"), Value(dates->from));
     setValue(dict, payslip, QStringLiteral("CotHasta"), Value(dates->to));
     setValue(dict, payslip, QStringLiteral("TDias"), Value(dates->days));
@@ -218,6 +246,7 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
     setValue(dict, payslip, QStringLiteral("PagaE"), Value(forMonth(extra)));
     setValue(dict, payslip, QStringLiteral("Especie"), Value(forMonth(inKind)));
     setValue(dict, payslip, QStringLiteral("PorIRPF"), Value(irpf));
-    if (!QZCALCULA(payslip)) return std::nullopt;
+    // A refused payslip is dropped, so it is calculated in place.
+    if (!calculatePayslipInPlace(payslip)) return std::nullopt;
     return payslip;
 }

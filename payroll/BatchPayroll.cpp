@@ -61,6 +61,7 @@ std::vector<Values> buildPayslips(const QString& month, const QString& relationK
     std::vector<Values> payslips;
     QSet<QString> seen;
     const uint32_t count = workers.lastRec();
+    seen.reserve(static_cast<qsizetype>(count));
     for (uint32_t n = 1; n <= count; ++n) {
         workers.goTo(n);
         if (workers.deleted()) continue;

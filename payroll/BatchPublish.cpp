@@ -41,21 +41,44 @@ QSet<QString> keysToReplace(const std::vector<Values>& payslips, const std::vect
     return keys;
 }
 
+// True when both tables store every field at the same place, with the same
+// type, width and decimals: a record of one is then a record of the other.
+bool sameLayout(const WorkArea& a, const WorkArea& b) {
+    const std::vector<dbf::FieldInfo>& x = a.table().fields();
+    const std::vector<dbf::FieldInfo>& y = b.table().fields();
+    if (x.size() != y.size() || a.table().dbf().recordLength() != b.table().dbf().recordLength()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i].type != y[i].type || x[i].width != y[i].width || x[i].decimals != y[i].decimals ||
+            x[i].offset != y[i].offset)
+            return false;
+    return true;
+}
+
+void check(const dbf::Status& s) {
+    if (!s.isOk()) throw runtime::RuntimeError::fromStatus(s);
+}
+
 // Copies the payslips that stay, field bytes unchanged, and answers their
-// record numbers in HNOMINA.
+// record numbers in HNOMINA. With the same layout the record is copied whole
+// (the deletion flag as deleted() reads it); otherwise field by field.
 std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const QSet<QString>& replace) {
     std::vector<uint32_t> copied;
     const uint32_t count = live.lastRec();
     const int fields = live.fieldCount();
+    const bool whole = sameLayout(live, stage);
+    std::string record;
     for (uint32_t n = 1; n <= count; ++n) {
         live.goTo(n);
         if (!live.deleted() && replace.contains(replacementKey(text(live, "ClaveNom"), text(live, "AnMes")))) continue;
         if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
-        for (int pos = 1; pos <= fields; ++pos) {
-            const dbf::Status s = stage.table().put(pos, live.table().raw(pos));
-            if (!s.isOk()) throw runtime::RuntimeError::fromStatus(s);
+        if (whole) {
+            record.assign(live.table().record());
+            record[0] = live.deleted() ? '*' : ' ';
+            check(stage.table().putRecord(record));
+        } else {
+            for (int pos = 1; pos <= fields; ++pos) check(stage.table().put(pos, live.table().raw(pos)));
+            if (live.deleted()) stage.deleteRecord();
         }
-        if (live.deleted()) stage.deleteRecord();
         copied.push_back(n);
     }
     return copied;
@@ -64,7 +87,7 @@ std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const QSe
 void appendNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
     for (const Values& p : payslips) {
         if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
-        for (size_t i = 0; i < p.size(); ++i) stage.fieldPut(static_cast<int>(i) + 1, p[i]);
+        stage.putRecord(p);
     }
     stage.commit();
 }
@@ -80,12 +103,20 @@ void checkNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
     }
 }
 
+// Records copied whole must read back byte for byte (equal bytes are equal
+// values); records copied field by field are compared by value.
 void checkCopiedRecords(WorkArea& live, WorkArea& stage, const std::vector<uint32_t>& copied) {
     const int fields = live.fieldCount();
+    const bool whole = sameLayout(live, stage);
     for (size_t k = 0; k < copied.size(); ++k) {
         live.goTo(copied[k]);
         stage.goTo(static_cast<uint32_t>(k) + 1);
         if (live.deleted() != stage.deleted()) raiseFailure(QStringLiteral("Estado borrado distinto en temporal."));
+        if (whole) {
+            if (live.table().record().substr(1) != stage.table().record().substr(1))
+                raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));
+            continue;
+        }
         for (int pos = 1; pos <= fields; ++pos)
             if (!QZVALORIGUAL(live.fieldGet(pos), stage.fieldGet(pos)))
                 raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));

@@ -19,6 +19,21 @@ namespace {
 const QString kCalcular = QStringLiteral("Calcular");
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The names every payslip reads and writes, made once.
+const QString kLimitFields[8] = {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"),
+                                 QStringLiteral("L4"), QStringLiteral("L5"), QStringLiteral("L6"),
+                                 QStringLiteral("L7"), QStringLiteral("L8")};
+const QString kBaseFields[8] = {QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"),
+                                QStringLiteral("B4"), QStringLiteral("B5"), QStringLiteral("B6"),
+                                QStringLiteral("B7"), QStringLiteral("B8")};
+const QString kRateFields[8] = {QStringLiteral("TipoCC"),  QStringLiteral("TipoCCT"),  QStringLiteral("TipoDeE"),
+                                QStringLiteral("TipoDeT"), QStringLiteral("TipoFoE"),  QStringLiteral("TipoMEIE"),
+                                QStringLiteral("TipoMEIT"), QStringLiteral("TipoProfE")};
+const QString kQuotaFields[8] = {QStringLiteral("CuotaCCE"),  QStringLiteral("CuotaCCT"),
+                                 QStringLiteral("CuotaDeE"),  QStringLiteral("CuotaDeT"),
+                                 QStringLiteral("CuotaFoE"),  QStringLiteral("CuotaMEIE"),
+                                 QStringLiteral("CuotaMEIT"), QStringLiteral("CuotaProE")};
+
 // a x b / 100 rounded to cents on the exact value.
 Decimal percentOf(const Decimal& amount, const Decimal& rate) {
     return (amount * rate).div(Decimal(100), 2);
@@ -81,19 +96,25 @@ uint32_t chooseRateTable(const QString& year, const Date& lastDay) {
 }
 
 bool QZCALCULA(Values& payslip) {
+    Values v = payslip;  // the caller's values stay as they are unless all goes well
+    if (!calculatePayslipInPlace(v)) return false;
+    payslip = std::move(v);
+    return true;
+}
+
+bool calculatePayslipInPlace(Values& v) {
     const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
     const Dictionary& tab = payroll::dictionary(QStringLiteral("HTABLAS"));
     runtime::SelectGuard selection;
 
     // 1. The month.
-    const QString month = textOf(nom, payslip, QStringLiteral("AnMesNum")).left(6);
+    const QString month = textOf(nom, v, QStringLiteral("AnMesNum")).left(6);
     const QString year = month.left(4);
     const int monthNo = month.mid(4, 2).toInt();
     const Date monthFirst(year.toInt(), monthNo, 1);
     const Date monthLast = monthFirst.isEmpty() ? Date() : QZULTDIA(year.toInt(), monthNo);
 
-    // 2-3. On a copy: inputs, derivation from the card, benefit options, period.
-    Values v = payslip;
+    // 2-3. Inputs, derivation from the card, benefit options, period.
     uint32_t cardRecord = 0;
     if (!QZNOMENTRADAS(v) || !QZAUTONOM(v, &cardRecord) || !QZNOMENTRADAS(v)) return false;
     if (!benefitOptionsOnCard(nom, v, cardRecord)) return false;
@@ -119,7 +140,8 @@ bool QZCALCULA(Values& payslip) {
     tables.goTo(chosen);
     BatchCensus::RateTableRecord* kept = census ? census->rateTableRecord(chosen) : nullptr;
     if (census && !kept) kept = &census->keepRateTableRecord(chosen, QZREGISTRO(QStringLiteral("HTABLAS")));
-    const Values t = kept ? kept->values : QZREGISTRO(QStringLiteral("HTABLAS"));
+    const Values read = kept ? Values() : QZREGISTRO(QStringLiteral("HTABLAS"));
+    const Values& t = kept ? kept->values : read;
     const Date inForce = payroll::dateOf(tab, t, QStringLiteral("FechaR"));
     if (!inForce.isEmpty() && inForce > period->from) {
         kit::MsgStop(
@@ -141,10 +163,10 @@ bool QZCALCULA(Values& payslip) {
                            numberOf(nom, v, QStringLiteral("PagaE")) +
                            numberOf(nom, v, QStringLiteral("Especie"));
     Decimal baseMes = period->referencePay;
-    for (int k = 1; k <= 8; ++k) {
-        const Decimal limit = numberOf(tab, t, QStringLiteral("L%1").arg(k));
+    for (int k = 0; k < 8; ++k) {
+        const Decimal limit = numberOf(tab, t, kLimitFields[k]);
         if (limit.sign() > 0 && limit >= period->referencePay) {
-            baseMes = numberOf(tab, t, QStringLiteral("B%1").arg(k));
+            baseMes = numberOf(tab, t, kBaseFields[k]);
             break;
         }
     }
@@ -186,39 +208,33 @@ bool QZCALCULA(Values& payslip) {
     const Decimal totTra = quota[1] + quota[3] + quota[6];
     const Decimal liquido = totDev - (quota[1] + quota[3] + quota[6]) - impIrpf;
 
-    // 18. Results into the copy, checked against their fields, then back.
-    auto put = [&](const char* name, const Value& value) {
-        setValue(nom, v, QString::fromLatin1(name), value);
-    };
-    static const char* const rateFields[8] = {"TipoCC",  "TipoCCT",  "TipoDeE",  "TipoDeT",
-                                              "TipoFoE", "TipoMEIE", "TipoMEIT", "TipoProfE"};
-    static const char* const quotaFields[8] = {"CuotaCCE", "CuotaCCT",  "CuotaDeE",  "CuotaDeT",
-                                               "CuotaFoE", "CuotaMEIE", "CuotaMEIT", "CuotaProE"};
+    // 18. Results into the values, checked against their fields.
+    auto put = [&](const QString& name, Value value) { setValue(nom, v, name, std::move(value)); };
     for (int i = 0; i < 8; ++i) {
-        put(rateFields[i], rates[i]);
-        put(quotaFields[i], quota[i]);
+        put(kRateFields[i], rates[i]);
+        put(kQuotaFields[i], quota[i]);
     }
-    put("FechaTab", inForce);
-    put("TiposOK", true);
-    put("TotDev", totDev);
-    put("BaseMes", baseMes);
-    put("BaseCC", baseCC);
-    put("TotEmp", totEmp);
-    put("TotTra", totTra);
-    put("ImpIRPF", impIrpf);
-    put("Liquido", liquido);
-    put("BenPctCC", pct->commonContingencies);
-    put("BenPctDe", pct->unemployment);
-    put("BenPctFo", pct->fogasa);
-    put("BenImpCC", benCC);
-    put("BenImpDe", benDe);
-    put("BenImpFo", benFo);
-    put("BenTotal", benTotal);
-    put("EmpNeto", totEmp - benTotal);
-    put("BenOK", true);
-    put("CotDias", period->contributionDays);
-    put("BenDias", period->benefitDays);
-    put("CotTramos", period->subPeriods);
+    put(QStringLiteral("FechaTab"), inForce);
+    put(QStringLiteral("TiposOK"), true);
+    put(QStringLiteral("TotDev"), totDev);
+    put(QStringLiteral("BaseMes"), baseMes);
+    put(QStringLiteral("BaseCC"), baseCC);
+    put(QStringLiteral("TotEmp"), totEmp);
+    put(QStringLiteral("TotTra"), totTra);
+    put(QStringLiteral("ImpIRPF"), impIrpf);
+    put(QStringLiteral("Liquido"), liquido);
+    put(QStringLiteral("BenPctCC"), pct->commonContingencies);
+    put(QStringLiteral("BenPctDe"), pct->unemployment);
+    put(QStringLiteral("BenPctFo"), pct->fogasa);
+    put(QStringLiteral("BenImpCC"), benCC);
+    put(QStringLiteral("BenImpDe"), benDe);
+    put(QStringLiteral("BenImpFo"), benFo);
+    put(QStringLiteral("BenTotal"), benTotal);
+    put(QStringLiteral("EmpNeto"), totEmp - benTotal);
+    put(QStringLiteral("BenOK"), true);
+    put(QStringLiteral("CotDias"), period->contributionDays);
+    put(QStringLiteral("BenDias"), period->benefitDays);
+    put(QStringLiteral("CotTramos"), period->subPeriods);
     // The caller stores these values: one that does not fit its field is
     // refused by name instead of being cut or shown as asterisks.
     const QString misfit = payroll::firstMisfit(nom, v);
@@ -226,6 +242,5 @@ bool QZCALCULA(Values& payslip) {
         kit::MsgStop(misfit, kCalcular);
         return false;
     }
-    payslip = v;
     return true;
 }

@@ -15,6 +15,10 @@
 // put back. Nothing is written to any table.
 bool QZCALCULA(Values& payslip);
 
+// The same calculation on the values themselves, for a caller that drops the
+// payslip when it is refused (the values are then left part-way).
+bool calculatePayslipInPlace(Values& payslip);
+
 // The record number of the rate table of `year` in force on `lastDay`: among
 // the year's tables that are not deleted, in ANYO order, the last whose date
 // in force is empty or not after lastDay; 0 when there is none. Leaves

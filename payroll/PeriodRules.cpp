@@ -62,8 +62,9 @@ std::optional<MonthDates> QZFECHASNOM(const QString& month, const Date& hire, co
 
 bool QZNOMENTRADAS(const Values& payslip) {
     const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
-    for (const char* name : {"Salario", "PagaE", "Especie", "HorasMes"}) {
-        const QString field = QString::fromLatin1(name);
+    static const QString amounts[] = {QStringLiteral("Salario"), QStringLiteral("PagaE"),
+                                      QStringLiteral("Especie"), QStringLiteral("HorasMes")};
+    for (const QString& field : amounts) {
         const Value v = valueOf(dict, payslip, field);
         if (!v.isNumeric()) return refuse(QStringLiteral("Complete el importe numérico: ") + field, kNomina);
         if (v.number().isNegative())
@@ -77,11 +78,11 @@ bool QZNOMENTRADAS(const Values& payslip) {
     const Value modo = valueOf(dict, payslip, QStringLiteral("Modo"));
     if (!contrato.isCharacter() || !modo.isCharacter())
         return refuse(QStringLiteral("Complete contrato y modo salarial."), kNomina);
-    const QStringList contracts{QStringLiteral("I"), QStringLiteral("T"), QStringLiteral("F")};
-    const QStringList modes{QStringLiteral("M"), QStringLiteral("H")};
-    if (!contracts.contains(contrato.text()) || !modes.contains(modo.text()))
+    const QString& c = contrato.text();
+    const QString& m = modo.text();
+    if (!(c == u"I" || c == u"T" || c == u"F") || !(m == u"M" || m == u"H"))
         return refuse(QStringLiteral("Contrato I/T/F y modo salarial M/H deben ser válidos."), kNomina);
-    if (modo.text() == u"H" && valueOf(dict, payslip, QStringLiteral("HorasMes")).number().sign() <= 0)
+    if (m == u"H" && valueOf(dict, payslip, QStringLiteral("HorasMes")).number().sign() <= 0)
         return refuse(QStringLiteral("Con salario por horas indique las horas del mes."), kNomina);
     return true;
 }

@@ -4,6 +4,8 @@
 #include "runtime/Database.h"
 #include "runtime/Picture.h"
 
+#include <vector>
+
 using payroll::numberOf;
 using runtime::Decimal;
 
@@ -15,6 +17,13 @@ const char* const kPercentages[] = {"TipoCC",   "TipoCCT", "TipoDeE",  "TipoDeT"
                                     "TipoDeTE", "TipoFoE", "TipoMEIE", "TipoMEIT",  "TipoProfE",
                                     "BenCC",    "BenDe",   "BenFo",    "ReduFamNum"};
 
+// "L1".."L8" or "B1".."B8".
+std::vector<QString> numberedNames(char letter) {
+    std::vector<QString> out;
+    for (int k = 1; k <= 8; ++k) out.push_back(QString(QLatin1Char(letter)) + QString::number(k));
+    return out;
+}
+
 bool refuse(const QString& text) {
     kit::MsgStop(text, kTitle);
     return false;
@@ -24,23 +33,30 @@ bool refuse(const QString& text) {
 
 bool QZTABLAVAL(const Values& rateTable) {
     const Dictionary& dict = payroll::dictionary(QStringLiteral("HTABLAS"));
-    for (const char* name : kPercentages) {
-        const Decimal v = numberOf(dict, rateTable, QString::fromLatin1(name));
+    // The names, made once: every payslip calculation validates its table.
+    static const std::vector<QString> percentages = [] {
+        std::vector<QString> out;
+        for (const char* name : kPercentages) out.push_back(QString::fromLatin1(name));
+        return out;
+    }();
+    static const std::vector<QString> limits = numberedNames('L');
+    static const std::vector<QString> bases = numberedNames('B');
+    for (const QString& name : percentages) {
+        const Decimal v = numberOf(dict, rateTable, name);
         if (v.isNegative() || v > Decimal(100))
-            return refuse(QStringLiteral("Porcentaje fuera de 0 a 100: ") + QString::fromLatin1(name));
+            return refuse(QStringLiteral("Porcentaje fuera de 0 a 100: ") + name);
     }
-    for (int k = 1; k <= 8; ++k) {
-        if (numberOf(dict, rateTable, QStringLiteral("L%1").arg(k)).isNegative() ||
-            numberOf(dict, rateTable, QStringLiteral("B%1").arg(k)).isNegative())
+    for (size_t i = 0; i < 8; ++i) {
+        if (numberOf(dict, rateTable, limits[i]).isNegative() || numberOf(dict, rateTable, bases[i]).isNegative())
             return refuse(QStringLiteral("Los límites y bases no pueden ser negativos."));
     }
     // A limit without base would make every pay of its bracket contribute on
     // nothing; limits out of order would hide the brackets after them.
     Decimal previous;
     for (int k = 1; k <= 8; ++k) {
-        const Decimal limit = numberOf(dict, rateTable, QStringLiteral("L%1").arg(k));
+        const Decimal limit = numberOf(dict, rateTable, limits[size_t(k - 1)]);
         if (limit.isZero()) continue;
-        if (numberOf(dict, rateTable, QStringLiteral("B%1").arg(k)).isZero())
+        if (numberOf(dict, rateTable, bases[size_t(k - 1)]).isZero())
             return refuse(
                 QStringLiteral("Tramo %1: indique la base de cotización de un tramo con límite.").arg(k));
         if (!previous.isZero() && limit <= previous)

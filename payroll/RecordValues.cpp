@@ -4,20 +4,49 @@
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+
 namespace payroll {
 
 using runtime::Value;
 
-const Dictionary& dictionary(const QString& table) {
+namespace {
+
+// The dictionaries of the main tables, made once and never changed.
+const QStringList& keptTables() {
     static const QStringList tables = mainTables();
+    return tables;
+}
+
+const std::vector<Dictionary>& keptDictionaries() {
     static const std::vector<Dictionary> dictionaries = [] {
         std::vector<Dictionary> out;
-        for (const QString& t : tables) out.push_back(QZDEF(t));
+        for (const QString& t : keptTables()) out.push_back(QZDEF(t));
         return out;
     }();
+    return dictionaries;
+}
+
+// 1 + the index of a kept dictionary, 0 for any other.
+int keptNumber(const Dictionary& dict) {
+    static const std::vector<Dictionary>& kept = keptDictionaries();
+    const std::less<const Dictionary*> before;
+    if (kept.empty() || before(&dict, kept.data()) || !before(&dict, kept.data() + kept.size())) return 0;
+    return static_cast<int>(&dict - kept.data()) + 1;
+}
+
+}  // namespace
+
+const Dictionary& dictionary(const QString& table) {
+    const QStringList& tables = keptTables();
     static const Dictionary none;
     for (qsizetype i = 0; i < tables.size(); ++i)
-        if (tables[i].compare(table, Qt::CaseInsensitive) == 0) return dictionaries[static_cast<size_t>(i)];
+        if (tables[i].compare(table, Qt::CaseInsensitive) == 0) return keptDictionaries()[static_cast<size_t>(i)];
     return none;
 }
 
@@ -28,6 +57,10 @@ namespace {
 bool sameNameIgnoringCase(const QString& a, const QString& b) {
     // Case folding keeps each character in its plane, so lengths must agree.
     if (a.size() != b.size()) return false;
+    // The usual case: the name spelt as the dictionary has it, often the very
+    // same characters.
+    if (a.constData() == b.constData()) return true;
+    if (std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0) return true;
     const QChar* x = a.constData();
     const QChar* y = b.constData();
     for (qsizetype i = 0; i < a.size(); ++i) {
@@ -41,9 +74,7 @@ bool sameNameIgnoringCase(const QString& a, const QString& b) {
     return true;
 }
 
-}  // namespace
-
-int fieldPos(const Dictionary& dict, const QString& name) {
+int searchFieldPos(const Dictionary& dict, const QString& name) {
     // Field names are ASCII, so a case-blind comparison equals comparing the
     // upper-cased names, without making copies on every look-up.
     for (size_t i = 0; i < dict.size(); ++i)
@@ -51,44 +82,117 @@ int fieldPos(const Dictionary& dict, const QString& name) {
     return 0;
 }
 
+// The place of a name in one of the kept dictionaries, remembered. Those
+// never change, so the place depends on the name's text alone, and the rules
+// look the same literal names up in them again and again. A place is
+// remembered in a slot chosen by where the name's characters are stored, and
+// taken only for the same text: the text is kept with it, so checking costs
+// no visit to the dictionary. (Table field names have at most 10 characters.)
+constexpr int kLongestRemembered = 12;
+
+struct PosHint {
+    std::uint8_t dict = 0;  // keptNumber(), 0 for none
+    std::uint8_t size = 0;
+    std::uint16_t pos = 0;
+    char16_t text[kLongestRemembered] = {};
+
+    bool holds(int kept, const QString& name) const {
+        if (dict != kept || size != name.size()) return false;
+        const QChar* chars = name.constData();
+        for (int i = 0; i < size; ++i)
+            if (text[i] != chars[i].unicode()) return false;
+        return true;
+    }
+};
+
+// Two per slot, the latest first, so two names sharing a slot do not keep
+// pushing each other out; a slot fills one cache line.
+struct alignas(64) HintPair {
+    PosHint latest;
+    PosHint before;
+};
+
+HintPair& hintsFor(const Dictionary& dict, const QString& name) {
+    constexpr int kBits = 9;  // room for every name the rules use
+    thread_local std::array<HintPair, size_t(1) << kBits> hints;
+    const auto key = reinterpret_cast<std::uintptr_t>(name.constData()) * 31 + reinterpret_cast<std::uintptr_t>(&dict);
+    return hints[(std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+}
+
+}  // namespace
+
+int fieldPos(const Dictionary& dict, const QString& name) {
+    const int kept = name.size() <= kLongestRemembered ? keptNumber(dict) : 0;
+    if (kept == 0 || kept > 255 || dict.size() > 65535) return searchFieldPos(dict, name);
+    HintPair& hints = hintsFor(dict, name);
+    if (hints.latest.holds(kept, name)) return hints.latest.pos;
+    if (hints.before.holds(kept, name)) return hints.before.pos;
+    PosHint found;
+    found.dict = static_cast<std::uint8_t>(kept);
+    found.size = static_cast<std::uint8_t>(name.size());
+    found.pos = static_cast<std::uint16_t>(searchFieldPos(dict, name));
+    for (int i = 0; i < found.size; ++i) found.text[i] = name.constData()[i].unicode();
+    hints.before = hints.latest;
+    hints.latest = found;
+    return found.pos;
+}
+
 const FieldDef* fieldDef(const Dictionary& dict, const QString& name) {
     const int pos = fieldPos(dict, name);
     return pos == 0 ? nullptr : &dict[pos - 1];
 }
 
-Value valueOf(const Dictionary& dict, const Values& values, const QString& name) {
+namespace {
+
+// The value of a field in place; null when the dictionary or the values lack it.
+const Value* valueAt(const Dictionary& dict, const Values& values, const QString& name) {
     const int pos = fieldPos(dict, name);
-    if (pos == 0 || pos > static_cast<int>(values.size())) return {};
-    return values[pos - 1];
+    if (pos == 0 || pos > static_cast<int>(values.size())) return nullptr;
+    return &values[static_cast<size_t>(pos - 1)];
 }
 
-void setValue(const Dictionary& dict, Values& values, const QString& name, const Value& value) {
+Value& slotFor(const Dictionary& dict, Values& values, const QString& name) {
     const int pos = fieldPos(dict, name);
     if (pos == 0 || pos > static_cast<int>(values.size()))
         throw runtime::RuntimeError(QStringLiteral("Variable no existe"), 14, 1003, 0, {}, name,
                                     QStringLiteral("BASE"))
             .raisedHere();
-    values[pos - 1] = value;
+    return values[static_cast<size_t>(pos - 1)];
+}
+
+}  // namespace
+
+Value valueOf(const Dictionary& dict, const Values& values, const QString& name) {
+    const Value* v = valueAt(dict, values, name);
+    return v ? *v : Value();
+}
+
+void setValue(const Dictionary& dict, Values& values, const QString& name, const Value& value) {
+    slotFor(dict, values, name) = value;
+}
+
+void setValue(const Dictionary& dict, Values& values, const QString& name, Value&& value) {
+    slotFor(dict, values, name) = std::move(value);
 }
 
 runtime::Decimal numberOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value v = valueOf(dict, values, name);
-    return v.isNil() ? runtime::Decimal() : v.number();
+    const Value* v = valueAt(dict, values, name);
+    return !v || v->isNil() ? runtime::Decimal() : v->number();
 }
 
 bool flagOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value v = valueOf(dict, values, name);
-    return v.isNil() ? false : v.logical();
+    const Value* v = valueAt(dict, values, name);
+    return !v || v->isNil() ? false : v->logical();
 }
 
 runtime::Date dateOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value v = valueOf(dict, values, name);
-    return v.isNil() ? runtime::Date() : v.date();
+    const Value* v = valueAt(dict, values, name);
+    return !v || v->isNil() ? runtime::Date() : v->date();
 }
 
 QString textOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value v = valueOf(dict, values, name);
-    return v.isNil() ? QString() : v.text();
+    const Value* v = valueAt(dict, values, name);
+    return !v || v->isNil() ? QString() : v->text();
 }
 
 Values emptyValues(const Dictionary& dict) {
@@ -98,14 +202,41 @@ Values emptyValues(const Dictionary& dict) {
     return out;
 }
 
+namespace {
+
+// The length of a number's field text when the number has no more decimals
+// than the field and few digits, as nearly every amount: nothing to round,
+// so the length is counted from its digits. No value otherwise.
+std::optional<int> plainFieldTextLength(const runtime::Decimal& number, int decimals) {
+    constexpr std::int64_t kSmall = 1'000'000'000'000'000;  // 10^15
+    const __int128 m = number.mantissa();
+    const int scale = number.scale();
+    if (decimals < 0 || decimals > runtime::Decimal::kMaxScale || scale < 0 || scale > decimals || m >= kSmall ||
+        m <= -kSmall)
+        return std::nullopt;
+    // The field shows mantissa x 10^(decimals - scale) with `decimals` decimals.
+    const std::int64_t magnitude = m < 0 ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+    int digits = 1;
+    for (std::int64_t rest = magnitude; rest >= 10; rest /= 10) ++digits;
+    if (magnitude != 0) digits += decimals - scale;
+    return (decimals > 0 ? std::max(digits, decimals + 1) + 1 : digits) + (m < 0 ? 1 : 0);
+}
+
+}  // namespace
+
 bool fitsField(const FieldDef& field, const Value& value) {
     if (value.isNumeric()) {
+        if (const std::optional<int> length = plainFieldTextLength(value.number(), field.decimals))
+            return *length <= field.width;
         return value.number().fitsFieldText(field.width, field.decimals);
     }
     if (value.isCharacter()) {
-        QString text = value.text();
-        while (text.endsWith(u' ')) text.chop(1);
-        return runtime::cp1252Length(text) <= field.width;
+        // Trailing blanks aside, counted without making the trimmed copy: each
+        // blank is one character.
+        const QString& text = value.text();
+        qsizetype blanks = 0;
+        while (blanks < text.size() && text[text.size() - 1 - blanks] == u' ') ++blanks;
+        return runtime::cp1252Length(text) - blanks <= field.width;
     }
     return true;
 }

@@ -26,6 +26,7 @@ runtime::Value valueOf(const Dictionary& dict, const Values& values, const QStri
 // Writes a field's value; a name the dictionary lacks is a programming error
 // and raises a runtime error naming it.
 void setValue(const Dictionary& dict, Values& values, const QString& name, const runtime::Value& value);
+void setValue(const Dictionary& dict, Values& values, const QString& name, runtime::Value&& value);
 
 // Typed reads: a nil value reads as 0, false, the empty date or an empty text;
 // a value of another kind raises the runtime's type error.

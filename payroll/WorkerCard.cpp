@@ -57,32 +57,29 @@ bool QZAUTONOM(Values& payslip, uint32_t* cardRecord) {
 
     int count = 0;
     uint32_t recno = 0;
-    Values card;
+    Values walked;
+    const Values* found = &walked;
     if (!key.trimmed().isEmpty() && BatchCensus::active()) {
         const std::vector<uint32_t>& cards = BatchCensus::active()->workersWithKey(key);
         count = static_cast<int>(cards.size());
         if (count == 1) {
-            runtime::WorkArea& area = runtime::Database::require(kTrabaja);
-            // Nothing changes the cards during the census, so a card that is
-            // the current record already is read where it is.
-            const uint32_t back = area.recNo();
+            // Nothing changes the cards during the census, so the census keeps
+            // the card the payslip was built from.
             recno = cards.front();
-            const bool move = back != recno || area.eof();
-            if (move) area.goTo(recno);
-            card = QZREGISTRO(kTrabaja);
-            if (move) area.goTo(back);
+            found = &BatchCensus::active()->card(recno);
         }
     } else if (!key.trimmed().isEmpty()) {
         walkWorkers([&](runtime::WorkArea& area) {
             if (area.fieldGet(QStringLiteral("ClaveTra")).text() == key) {
                 if (++count == 1) {
                     recno = area.recNo();
-                    card = QZREGISTRO(kTrabaja);
+                    walked = QZREGISTRO(kTrabaja);
                 }
             }
             return true;
         });
     }
+    const Values& card = *found;
     if (count != 1) {
         kit::MsgStop(
             QStringLiteral("No hay una única ficha de trabajadora para esta nómina. Revise su relación, "

@@ -17,32 +17,41 @@ char16_t cp1252ToUnicode(unsigned char byte) {
     return (byte >= 0x80 && byte <= 0x9F) ? kHigh[byte - 0x80] : char16_t(byte);
 }
 
-int cp1252ByteOf(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+int cp1252TableByteOf(char16_t u) {
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == u) return 0x80 + i;
     return -1;
 }
 
 QString fromCp1252(std::string_view bytes) {
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();  // detached once, not per character
-    for (size_t i = 0; i < bytes.size(); ++i) out[i] = QChar(cp1252ToUnicode(static_cast<unsigned char>(bytes[i])));
+    if (bytes.empty()) return QString(0, Qt::Uninitialized);
+    // Latin-1 is Windows-1252 but for 0x80-0x9F: Qt widens the bytes in bulk,
+    // and only a text with one of those (rare) bytes goes through the table.
+    QString text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    bool anyHigh = false;
+    for (const char c : bytes) anyHigh |= (static_cast<unsigned char>(c) & 0xE0) == 0x80;
+    if (anyHigh) {
+        QChar* out = text.data();  // detached once, not per character
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if ((b & 0xE0) == 0x80) out[i] = QChar(kHigh[b - 0x80]);
+        }
+    }
     return text;
 }
 
 bool toCp1252(const QString& text, std::string* out, int* badIndex) {
-    std::string bytes(size_t(text.size()), '\0');
+    const qsizetype size = text.size();
+    std::string bytes(size_t(size), '\0');
+    char* to = bytes.data();
     const QChar* in = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = in[i].unicode();
-        const int b = u < 0x80 ? int(u) : cp1252ByteOf(in[i]);
+    for (qsizetype i = 0; i < size; ++i) {
+        const int b = cp1252ByteOf(in[i]);
         if (b < 0) {
             if (badIndex) *badIndex = int(i);
             return false;
         }
-        bytes[size_t(i)] = static_cast<char>(b);
+        to[i] = static_cast<char>(b);
     }
     *out = std::move(bytes);
     return true;
@@ -54,7 +63,7 @@ int firstNonCp1252(const QString& text) {
     return -1;
 }
 
-int cp1252Length(const QString& text) {
+int cp1252Length(QStringView text) {
     int n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;

@@ -8,6 +8,7 @@
 // unchanged. Any other character outside Windows-1252 is refused, never
 // replaced.
 #include <QString>
+#include <QStringView>
 
 #include <string>
 #include <string_view>
@@ -16,8 +17,15 @@ namespace runtime {
 
 // Unicode character of one Windows-1252 byte.
 char16_t cp1252ToUnicode(unsigned char byte);
-// Windows-1252 byte of a character, or -1 when it has none.
-int cp1252ByteOf(QChar c);
+// Windows-1252 byte of a character outside ASCII and Latin-1's 0xA0-0xFF (the
+// 0x80-0x9F block's own characters), or -1 when it has none.
+int cp1252TableByteOf(char16_t u);
+// Windows-1252 byte of a character, or -1 when it has none. ASCII and Latin-1
+// letters are the same number in both, so only the rest looks in the table.
+inline int cp1252ByteOf(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) ? int(u) : cp1252TableByteOf(u);
+}
 inline bool isCp1252(QChar c) {
     return cp1252ByteOf(c) >= 0;
 }
@@ -31,6 +39,6 @@ bool toCp1252(const QString& text, std::string* out, int* badIndex = nullptr);
 int firstNonCp1252(const QString& text);
 // Length in Windows-1252 characters (one per character of a text that
 // converts; a character outside the BMP counts once).
-int cp1252Length(const QString& text);
+int cp1252Length(QStringView text);
 
 }  // namespace runtime

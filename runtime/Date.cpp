@@ -8,22 +8,74 @@ namespace {
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
 
-bool validDay(int year, int month, int day) {
-    return year >= kFirstYear && year <= kLastYear && QDate::isValid(year, month, day);
+// The calendar is QDate's proleptic Gregorian one, worked out directly for the
+// years a date can have (1..9999): every payslip converts dates many times,
+// and QDate goes through a calendar object for each conversion.
+constexpr std::int64_t kJulianOf19700101 = 2440588;
+// Days from 0000-03-01 to 1970-01-01: counting years from March puts the leap
+// day at the end of the counted year.
+constexpr std::int64_t kDaysFromMarchYear0 = 719468;
+
+constexpr bool leapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+constexpr int monthLength(int year, int month) {
+    constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leapYear(year) ? 29 : lengths[month - 1];
+}
+
+constexpr bool validDay(int year, int month, int day) {
+    return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12 && day >= 1 &&
+           day <= monthLength(year, month);
+}
+
+// Julian day number of a valid day.
+constexpr std::int64_t julianOf(int year, int month, int day) {
+    const int y = month <= 2 ? year - 1 : year;  // >= 0
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return std::int64_t(era) * 146097 + dayOfEra - kDaysFromMarchYear0 + kJulianOf19700101;
+}
+
+constexpr std::int64_t kFirstJulian = julianOf(kFirstYear, 1, 1);
+constexpr std::int64_t kLastJulian = julianOf(kLastYear, 12, 31);
+static_assert(kFirstJulian == 1721426 && kLastJulian == 5373484);
+
+struct Parts {
+    int year;
+    int month;
+    int day;
+};
+
+// The year, month and day of a Julian day number between kFirstJulian and kLastJulian.
+Parts partsOf(std::int64_t julian) {
+    const std::int64_t z = julian - kJulianOf19700101 + kDaysFromMarchYear0;  // > 0
+    const int era = static_cast<int>(z / 146097);
+    const int dayOfEra = static_cast<int>(z - std::int64_t(era) * 146097);
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int mp = (5 * dayOfYear + 2) / 153;
+    const int day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const int month = mp < 10 ? mp + 3 : mp - 9;
+    const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, day};
 }
 
 }  // namespace
 
 Date::Date(int year, int month, int day) {
-    if (validDay(year, month, day)) julian_ = QDate(year, month, day).toJulianDay();
+    if (validDay(year, month, day)) julian_ = julianOf(year, month, day);
 }
 
 Date Date::fromQDate(const QDate& date) {
-    return date.isValid() ? Date(date.year(), date.month(), date.day()) : Date();
+    return date.isValid() ? fromJulianDay(date.toJulianDay()) : Date();
 }
 
 Date Date::fromJulianDay(std::int64_t day) {
-    return fromQDate(QDate::fromJulianDay(day));
+    Date out;
+    if (day >= kFirstJulian && day <= kLastJulian) out.julian_ = day;
+    return out;
 }
 
 QDate Date::toQDate() const {
@@ -31,32 +83,36 @@ QDate Date::toQDate() const {
 }
 
 int Date::year() const {
-    return isEmpty() ? 0 : toQDate().year();
+    return isEmpty() ? 0 : partsOf(julian_).year;
 }
 
 int Date::month() const {
-    return isEmpty() ? 0 : toQDate().month();
+    return isEmpty() ? 0 : partsOf(julian_).month;
 }
 
 int Date::day() const {
-    return isEmpty() ? 0 : toQDate().day();
+    return isEmpty() ? 0 : partsOf(julian_).day;
 }
 
 int Date::dayOfWeek() const {
-    return isEmpty() ? 0 : toQDate().dayOfWeek() % 7 + 1;  // Qt: 1 Monday .. 7 Sunday
+    // Julian day 0 was a Monday, so Sunday is the day after a multiple of 7 less one.
+    return isEmpty() ? 0 : static_cast<int>((julian_ + 1) % 7) + 1;
 }
 
 int Date::daysInMonth() const {
-    return isEmpty() ? 0 : toQDate().daysInMonth();
+    if (isEmpty()) return 0;
+    const Parts p = partsOf(julian_);
+    return monthLength(p.year, p.month);
 }
 
 int Date::daysInMonth(int year, int month) {
     if (month < 1 || month > 12) return 0;
-    return QDate(year, month, 1).daysInMonth();
+    if (year >= kFirstYear && year <= kLastYear) return monthLength(year, month);
+    return QDate(year, month, 1).daysInMonth();  // Qt's rule for the years no date has
 }
 
 bool Date::isLeapYear(int year) {
-    return QDate::isLeapYear(year);
+    return year >= kFirstYear ? leapYear(year) : QDate::isLeapYear(year);
 }
 
 Date Date::addDays(std::int64_t days) const {
@@ -65,11 +121,11 @@ Date Date::addDays(std::int64_t days) const {
 
 QString Date::toText() const {
     if (isEmpty()) return QStringLiteral("  -  -    ");
-    const QDate d = toQDate();
+    const Parts d = partsOf(julian_);
     return QStringLiteral("%1-%2-%3")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.year(), 4, 10, QLatin1Char('0'));
+        .arg(d.day, 2, 10, QLatin1Char('0'))
+        .arg(d.month, 2, 10, QLatin1Char('0'))
+        .arg(d.year, 4, 10, QLatin1Char('0'));
 }
 
 std::optional<Date> Date::parse(QStringView text) {
@@ -110,22 +166,17 @@ Date Date::fromText(QStringView text) {
 
 QString Date::toDtos() const {
     if (isEmpty()) return QString(8, u' ');
-    const QDate d = toQDate();
-    if (d.year() >= 1 && d.year() <= 9999) {  // every stored date: digits written directly
-        char16_t text[8];
-        const int parts[3] = {d.year(), d.month(), d.day()};
-        const int widths[3] = {4, 2, 2};
-        int at = 8;
-        for (int k = 2; k >= 0; --k) {
-            int n = parts[k];
-            for (int w = 0; w < widths[k]; ++w, n /= 10) text[--at] = char16_t(u'0' + n % 10);
-        }
-        return QString(reinterpret_cast<const QChar*>(text), 8);
+    // Every date has a year of four digits: written directly.
+    const Parts d = partsOf(julian_);
+    char16_t text[8];
+    const int parts[3] = {d.year, d.month, d.day};
+    const int widths[3] = {4, 2, 2};
+    int at = 8;
+    for (int k = 2; k >= 0; --k) {
+        int n = parts[k];
+        for (int w = 0; w < widths[k]; ++w, n /= 10) text[--at] = char16_t(u'0' + n % 10);
     }
-    return QStringLiteral("%1%2%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return QString(reinterpret_cast<const QChar*>(text), 8);
 }
 
 std::optional<Date> Date::parseDtos(QStringView text) {

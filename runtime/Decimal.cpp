@@ -2,6 +2,8 @@
 
 #include "runtime/RuntimeError.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace runtime {
@@ -11,11 +13,19 @@ using Int = __int128;
 
 constexpr int kMaxPow = 38;  // 10^38 < 2^127
 
-Int pow10(int n) {
-    Int p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-}
+// 10^0 ... 10^38, looked up rather than multiplied out on every use.
+constexpr auto kPowersOf10 = [] {
+    std::array<Int, kMaxPow + 1> powers{};
+    powers[0] = 1;
+    for (size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+Int pow10(int n) { return kPowersOf10[size_t(n)]; }  // n in 0..kMaxPow
+
+// Most values (every amount and rate the program stores) fit 64 bits, where
+// division is a single instruction instead of a call into the 128-bit helpers.
+bool fitsInt64(Int m) { return m >= -Int(INT64_MAX) && m <= Int(INT64_MAX); }
 
 [[noreturn]] void throwOverflow(const char* operation) {
     throw RuntimeError(QStringLiteral("Desbordamiento numérico"), kEgNumOverflow, 0, 0, {},
@@ -37,14 +47,24 @@ Int checkedAdd(Int a, Int b, const char* operation) {
 
 Int scaleUp(Int m, int by, const char* operation) {
     if (by > kMaxPow) return m == 0 ? 0 : (throwOverflow(operation), 0);
+    if (by <= 18 && fitsInt64(m)) return m * pow10(by);  // below 2^63 * 2^60: cannot overflow
     return checkedMul(m, pow10(by), operation);
 }
 
 // num / den rounded half away from zero; den != 0.
 Int divRound(Int num, Int den) {
+    if (fitsInt64(num) && fitsInt64(den)) {  // same rounding in 64 bits (no INT64_MIN, so no overflow)
+        const std::int64_t n = std::int64_t(num), d = std::int64_t(den);
+        std::int64_t q = n / d;
+        const std::int64_t r = n % d;
+        const std::int64_t absR = r < 0 ? -r : r;
+        const std::int64_t absDen = d < 0 ? -d : d;
+        if (absR >= absDen - absR) q += ((n < 0) != (d < 0)) ? -1 : 1;
+        return q;
+    }
     if (den == -1) return checkedMul(num, -1, "/");  // the one quotient that can overflow
     Int q = num / den;
-    Int r = num % den;
+    Int r = num - q * den;  // num % den without a second 128-bit division
     Int absR = r < 0 ? -r : r;
     Int absDen = den < 0 ? -den : den;
     if (absR >= absDen - absR)  // 2|r| >= |den| without overflow
@@ -71,12 +91,18 @@ char* formatInto(Int m, int scale, char* end) {
     if (negative) u = 0 - u;
     char* p = end;
     int written = 0;
-    do {
-        *--p = char('0' + int(u % 10));
-        u /= 10;
+    const auto put = [&](unsigned digit) {
+        *--p = char('0' + digit);
         ++written;
         if (scale > 0 && written == scale) *--p = '.';
-    } while (u > 0);
+    };
+    // 128-bit steps only for the digits above 64 bits; the rest in 64-bit arithmetic.
+    for (; u > UINT64_MAX; u /= 10) put(unsigned(u % 10));
+    std::uint64_t v = std::uint64_t(u);
+    do {
+        put(unsigned(v % 10));
+        v /= 10;
+    } while (v > 0);
     if (scale > 0 && written < scale) {  // leading zeros of the fraction, the point and a 0
         while (written < scale) {
             *--p = '0';
@@ -98,14 +124,9 @@ QString format(Int m, int scale) {
 
 }  // namespace
 
-Decimal Decimal::fromScaled(__int128 mantissa, int scale) {
-    if (scale < 0 || scale > kMaxScale)
-        throw RuntimeError(QStringLiteral("Argumento erróneo"), kEgArg, 0, 0, {}, QStringLiteral("Decimal"),
-                           QStringLiteral("BASE"));
-    Decimal d;
-    d.mantissa_ = mantissa;
-    d.scale_ = scale;
-    return d;
+void Decimal::throwBadScale() {
+    throw RuntimeError(QStringLiteral("Argumento erróneo"), kEgArg, 0, 0, {}, QStringLiteral("Decimal"),
+                       QStringLiteral("BASE"));
 }
 
 namespace {
@@ -113,11 +134,16 @@ namespace {
 bool isAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 // The grammar of parse over any run of characters that is already trimmed.
+// Writes *out only when the text is a number (and straight into it: no
+// optional copied on the way out of every field read).
 template <class Char>
-std::optional<Decimal> parseTrimmed(const Char* text, qsizetype size) {
+bool parseTrimmed(const Char* text, qsizetype size, Decimal* out) {
     qsizetype i = 0;
     bool negative = false;
     if (i < size && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    // The first 18 digits (below 10^18, so never overflowing) gather in 64 bits;
+    // any further ones in checked 128-bit arithmetic.
+    std::uint64_t small = 0;
     Int m = 0;
     int scale = 0;
     int digits = 0;
@@ -128,21 +154,31 @@ std::optional<Decimal> parseTrimmed(const Char* text, qsizetype size) {
             point = true;
             continue;
         }
-        if (c < u'0' || c > u'9') return std::nullopt;
-        if (point && ++scale > Decimal::kMaxScale) return std::nullopt;
-        if (__builtin_mul_overflow(m, Int(10), &m) || __builtin_add_overflow(m, Int(c - u'0'), &m))
-            return std::nullopt;
+        if (c < u'0' || c > u'9') return false;
+        if (point && ++scale > Decimal::kMaxScale) return false;
+        const unsigned digit = unsigned(c - u'0');
+        if (digits < 18) {
+            small = small * 10 + digit;
+        } else {
+            if (digits == 18) m = Int(small);
+            if (__builtin_mul_overflow(m, Int(10), &m) || __builtin_add_overflow(m, Int(digit), &m))
+                return false;
+        }
         ++digits;
     }
-    if (digits == 0) return std::nullopt;
-    return Decimal::fromScaled(negative ? -m : m, scale);
+    if (digits <= 18) m = Int(small);
+    if (digits == 0) return false;
+    *out = Decimal::fromScaled(negative ? -m : m, scale);
+    return true;
 }
 
 }  // namespace
 
 std::optional<Decimal> Decimal::parse(QStringView text) {
     text = text.trimmed();
-    return parseTrimmed(text.utf16(), text.size());
+    Decimal d;
+    if (!parseTrimmed(text.utf16(), text.size(), &d)) return std::nullopt;
+    return d;
 }
 
 bool Decimal::fromFieldBytes(std::string_view ascii, Decimal* out) {
@@ -154,10 +190,7 @@ bool Decimal::fromFieldBytes(std::string_view ascii, Decimal* out) {
         *out = Decimal();
         return true;
     }
-    const auto d = parseTrimmed(ascii.data() + from, qsizetype(to - from));
-    if (!d) return false;
-    *out = *d;
-    return true;
+    return parseTrimmed(ascii.data() + from, qsizetype(to - from), out);
 }
 
 Decimal Decimal::fromString(QStringView text) {
@@ -185,7 +218,9 @@ Decimal Decimal::operator-(const Decimal& other) const {
 Decimal Decimal::operator*(const Decimal& other) const {
     const Decimal a = normalized();
     const Decimal b = other.normalized();
-    const Int m = checkedMul(a.mantissa_, b.mantissa_, "*");
+    // Two 64-bit factors cannot overflow 128 bits.
+    const Int m = fitsInt64(a.mantissa_) && fitsInt64(b.mantissa_) ? a.mantissa_ * b.mantissa_
+                                                                   : checkedMul(a.mantissa_, b.mantissa_, "*");
     const int scale = a.scale_ + b.scale_;
     if (scale <= kMaxScale) return fromScaled(m, scale);
     return fromScaled(reduceScale(m, scale, kMaxScale), kMaxScale);
@@ -214,7 +249,7 @@ Decimal Decimal::div(const Decimal& divisor, int decimals) const {
     return fromScaled(divRound(num, den), decimals);
 }
 
-Decimal Decimal::round(int decimals) const {
+Decimal Decimal::roundedTo(int decimals) const {
     if (decimals < 0) decimals = 0;
     if (decimals >= scale_) return *this;
     return fromScaled(reduceScale(mantissa_, scale_, decimals), decimals);
@@ -238,9 +273,18 @@ std::int64_t Decimal::toInt64() const {
 
 Decimal Decimal::normalized() const {
     Decimal d = *this;
-    while (d.scale_ > 0 && d.mantissa_ % 10 == 0) {
+    // 128-bit steps only while the mantissa is beyond 64 bits, the rest in 64-bit arithmetic.
+    while (d.scale_ > 0 && !fitsInt64(d.mantissa_) && d.mantissa_ % 10 == 0) {
         d.mantissa_ /= 10;
         --d.scale_;
+    }
+    if (fitsInt64(d.mantissa_)) {
+        std::int64_t m = std::int64_t(d.mantissa_);
+        while (d.scale_ > 0 && m % 10 == 0) {
+            m /= 10;
+            --d.scale_;
+        }
+        d.mantissa_ = m;
     }
     return d;
 }
@@ -266,19 +310,28 @@ bool Decimal::toFieldText(int width, int decimals, QString* out) const {
 
 namespace {
 
-// The text of toString(decimals) at the end of buf; answers where it starts.
-const char* fieldDigits(const Decimal& d, int decimals, char (&buf)[kTextRoom]) {
-    if (decimals < 0) decimals = 0;
-    if (decimals > Decimal::kMaxScale) decimals = Decimal::kMaxScale;
-    const Decimal r = d.round(decimals);
-    return formatInto(scaleUp(r.mantissa(), decimals - r.scale(), "STR"), decimals, buf + kTextRoom);
+// The mantissa of d rounded half away from zero to `decimals` decimals (limited
+// to 0..kMaxScale, the limited count left in *decimals), every decimal kept.
+Int fieldMantissa(const Decimal& d, int* decimals) {
+    *decimals = std::clamp(*decimals, 0, Decimal::kMaxScale);
+    const Decimal r = d.round(*decimals);
+    return scaleUp(r.mantissa(), *decimals - r.scale(), "STR");
+}
+
+// Digits of |m| (1 for zero).
+int digitCount(Int m) {
+    const unsigned __int128 u = m < 0 ? 0 - static_cast<unsigned __int128>(m) : static_cast<unsigned __int128>(m);
+    int digits = 1;
+    while (digits <= kMaxPow && u >= static_cast<unsigned __int128>(pow10(digits))) ++digits;
+    return digits;
 }
 
 }  // namespace
 
 bool Decimal::toFieldBytes(int width, int decimals, std::string* out) const {
+    const Int m = fieldMantissa(*this, &decimals);
     char buf[kTextRoom];
-    const char* start = fieldDigits(*this, decimals, buf);
+    const char* start = formatInto(m, decimals, buf + kTextRoom);
     const int length = int(buf + kTextRoom - start);
     if (length > width) return false;
     out->assign(size_t(width - length), ' ');
@@ -287,8 +340,13 @@ bool Decimal::toFieldBytes(int width, int decimals, std::string* out) const {
 }
 
 bool Decimal::fitsFieldText(int width, int decimals) const {
-    char buf[kTextRoom];
-    return int(buf + kTextRoom - fieldDigits(*this, decimals, buf)) <= width;
+    // The length formatInto would write, counted instead of written: the sign,
+    // the digits, and with decimals all of them plus the point, "0." when the
+    // number has no integer digits.
+    const Int m = fieldMantissa(*this, &decimals);
+    const int digits = digitCount(m);
+    const int length = (decimals > 0 ? std::max(digits, decimals + 1) + 1 : digits) + (m < 0 ? 1 : 0);
+    return length <= width;
 }
 
 QString Decimal::toStr(int width, int decimals) const {
@@ -310,6 +368,14 @@ bool Decimal::fromFieldText(QStringView text, Decimal* out) {
 }
 
 int Decimal::compare(const Decimal& other) const {
+    if (fitsInt64(mantissa_) && fitsInt64(other.mantissa_)) {
+        // The usual case: both brought to the larger scale (at most 18), which
+        // stays below 2^63 * 10^18, far inside 128 bits.
+        const int scale = std::max(scale_, other.scale_);
+        const Int x = mantissa_ * pow10(scale - scale_);
+        const Int y = other.mantissa_ * pow10(scale - other.scale_);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     // Compare without scaling into overflow: integer parts first, then fractions.
     const Decimal a = normalized();
     const Decimal b = other.normalized();

@@ -36,7 +36,14 @@ public:
     Decimal(double) = delete;                         // no binary floating point, not even on the way in
 
     // mantissa / 10^scale; scale 0..kMaxScale (throws RuntimeError otherwise).
-    static Decimal fromScaled(__int128 mantissa, int scale);
+    // Inline, as every operation makes its result with it.
+    static Decimal fromScaled(__int128 mantissa, int scale) {
+        if (scale < 0 || scale > kMaxScale) throwBadScale();
+        Decimal d;
+        d.mantissa_ = mantissa;
+        d.scale_ = scale;
+        return d;
+    }
 
     // "123.45", "-0.5", "+7", ".5", "12." with blanks around allowed; at most
     // kMaxScale decimals. nullopt for anything else (also an empty text).
@@ -60,7 +67,9 @@ public:
     Decimal div(const Decimal& divisor, int decimals) const;
 
     // Rounded half away from zero to n decimals (n >= 0) on the exact value.
-    Decimal round(int decimals) const;
+    // A value with no more decimals than that is itself (checked inline: most
+    // values read and rounded already have their field's decimals).
+    Decimal round(int decimals) const { return decimals >= scale_ ? *this : roundedTo(decimals); }
     Decimal round2() const { return round(2); }
     // Cut to n decimals toward zero (INT() for n = 0).
     Decimal truncate(int decimals = 0) const;
@@ -108,6 +117,8 @@ public:
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return a.compare(b) <=> 0; }
 
 private:
+    [[noreturn]] static void throwBadScale();
+    Decimal roundedTo(int decimals) const;
     int compare(const Decimal& other) const;
 
     __int128 mantissa_ = 0;

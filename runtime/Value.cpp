@@ -2,22 +2,32 @@
 
 #include "runtime/RuntimeError.h"
 
+#include <array>
+
 namespace runtime {
 namespace {
 
-[[noreturn]] void throwWrongKind(const char* asked) {
+// Texts of blanks for the usual field widths, made once and shared: every
+// empty record the program prepares holds one per text field, and a shared
+// copy costs no allocation. Wider ones are made when asked for.
+constexpr int kSharedBlankWidths = 256;
+
+QString blanks(int width) {
+    static const std::array<QString, kSharedBlankWidths> shared = [] {
+        std::array<QString, kSharedBlankWidths> texts;
+        for (int w = 0; w < kSharedBlankWidths; ++w) texts[size_t(w)] = QString(w, u' ');
+        return texts;
+    }();
+    return width < kSharedBlankWidths ? shared[size_t(width)] : QString(width, u' ');
+}
+
+}  // namespace
+
+void Value::throwWrongKind(const char* asked) {
     throw RuntimeError(QStringLiteral("Argumento erróneo"), kEgArg, 0, 0, {}, QString::fromLatin1(asked),
                        QStringLiteral("BASE"))
         .raisedHere();
 }
-
-template <typename T>
-const T& get(const auto& data, const char* asked) {
-    if (const T* p = std::get_if<T>(&data)) return *p;
-    throwWrongKind(asked);
-}
-
-}  // namespace
 
 char Value::typeLetter() const {
     switch (kind()) {
@@ -33,22 +43,6 @@ char Value::typeLetter() const {
             break;
     }
     return 'U';
-}
-
-const QString& Value::text() const {
-    return get<QString>(data_, "Value::text");
-}
-
-const Decimal& Value::number() const {
-    return get<Decimal>(data_, "Value::number");
-}
-
-const runtime::Date& Value::date() const {
-    return get<runtime::Date>(data_, "Value::date");
-}
-
-bool Value::logical() const {
-    return get<bool>(data_, "Value::logical");
 }
 
 bool Value::isEmpty() const {
@@ -73,7 +67,7 @@ Value Value::emptyFor(char type, int width, int decimals) {
     switch (type) {
         case 'C':
         case 'c':
-            return Value(QString(qMax(width, 0), u' '));
+            return Value(blanks(qMax(width, 0)));
         case 'M':
         case 'm':
             return Value(QString());

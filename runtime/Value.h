@@ -35,11 +35,12 @@ public:
     char typeLetter() const;
 
     // The content; asking for another kind than the value's throws RuntimeError
-    // (argument error), as the runtime did on a type mismatch.
-    const QString& text() const;
-    const Decimal& number() const;
-    const runtime::Date& date() const;
-    bool logical() const;
+    // (argument error), as the runtime did on a type mismatch. Inline: the
+    // program reads values everywhere.
+    const QString& text() const { return get<QString>("Value::text"); }
+    const Decimal& number() const { return get<Decimal>("Value::number"); }
+    const runtime::Date& date() const { return get<runtime::Date>("Value::date"); }
+    bool logical() const { return get<bool>("Value::logical"); }
 
     // EMPTY(): text of blanks, tabs, CR and LF only (or none), zero, the empty
     // date, false, or nil.
@@ -56,6 +57,13 @@ public:
     friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
 private:
+    [[noreturn]] static void throwWrongKind(const char* asked);
+    template <typename T>
+    const T& get(const char* asked) const {
+        if (const T* p = std::get_if<T>(&data_)) return *p;
+        throwWrongKind(asked);
+    }
+
     std::variant<std::monostate, QString, Decimal, runtime::Date, bool> data_;
 };
 

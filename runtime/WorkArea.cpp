@@ -1,5 +1,6 @@
 #include "runtime/WorkArea.h"
 
+#include "dbf/FieldCodec.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Database.h"
 #include "runtime/FieldValue.h"
@@ -107,6 +108,13 @@ void WorkArea::createTag(const QString& tag, const QString& expression, const QS
     check(table_->createTag(utf8(tag), utf8(expression), utf8(bagFile)));
 }
 
+void WorkArea::createTags(const std::vector<std::pair<QString, QString>>& tags, const QString& bagFile) {
+    std::vector<dbf::TagSpec> specs;
+    specs.reserve(tags.size());
+    for (const auto& [name, expression] : tags) specs.push_back({utf8(name), utf8(expression), utf8(bagFile)});
+    check(table_->createTags(specs));
+}
+
 void WorkArea::destroyTag(const QString& tag) { check(table_->destroyTag(utf8(tag))); }
 
 void WorkArea::ordListAdd(const QString& bagFile) { check(table_->ordListAdd(utf8(bagFile))); }
@@ -115,7 +123,13 @@ void WorkArea::ordListClear() { check(table_->ordListClear()); }
 
 int WorkArea::fieldCount() const { return static_cast<int>(table_->fields().size()); }
 
-int WorkArea::fieldPos(const QString& name) const { return table_->fieldPos(utf8(name)); }
+int WorkArea::fieldPos(const QString& name) const {
+    if (const auto it = posByName_.constFind(name); it != posByName_.cend()) return it.value();
+    const int pos = table_->fieldPos(utf8(name));
+    constexpr qsizetype kMaxNames = 1024;  // names come from the program; this only bounds odd callers
+    if (posByName_.size() < kMaxNames) posByName_.insert(name, pos);
+    return pos;
+}
 
 int WorkArea::requirePos(const QString& name) const {
     const int pos = fieldPos(name);
@@ -145,6 +159,38 @@ void WorkArea::fieldPut(int pos, const Value& value) {
 }
 
 void WorkArea::fieldPut(const QString& name, const Value& value) { fieldPut(requirePos(name), value); }
+
+void WorkArea::putRecord(const std::vector<Value>& values) {
+    const std::vector<dbf::FieldInfo>& fields = table_->fields();
+    std::string record(table_->record());
+    size_t done = 0;
+    // The fields converted so far go in before an error of a later one is
+    // raised (and a refused write raises first, as it would at the first field).
+    const auto store = [&] {
+        if (done > 0) check(table_->putRecord(record));
+    };
+    try {
+        for (; done < values.size() && done < fields.size(); ++done) {
+            const dbf::FieldInfo& f = fields[done];
+            std::string bytes = fieldBytes(f, values[done], fileName_);
+            if (bytes.size() != f.width) {
+                std::string fitted;
+                const dbf::Status s = dbf::fitFieldBytes(bytes, f, table_->path(), &fitted);
+                if (!s.isOk()) raise(s);
+                bytes = std::move(fitted);
+            }
+            record.replace(f.offset, f.width, bytes);
+        }
+    } catch (const RuntimeError&) {
+        store();
+        throw;
+    }
+    store();
+    if (values.size() > fields.size())
+        throw RuntimeError(QStringLiteral("Error de argumento"), kEgArg, 0, 0, fileName_,
+                           QStringLiteral("FIELDPUT"))
+            .raisedHere();
+}
 
 std::vector<dbf::FieldSpec> WorkArea::structure() const { return table_->structure(); }
 

@@ -4,6 +4,7 @@
 // RuntimeErrors (they reach the caller's error trap or the kit's error
 // handler), except the refusals the program tests for itself: a refused lock
 // answers false, a refused append answers false and sets the network-error flag.
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -56,6 +57,9 @@ public:
     std::optional<QString> scopeBottom() const;
     bool tagExists(const QString& tag) const;
     void createTag(const QString& tag, const QString& expression, const QString& bagFile = {});
+    // Several (name, expression) tags into one bag from one pass over the
+    // records; see dbf::Table::createTags().
+    void createTags(const std::vector<std::pair<QString, QString>>& tags, const QString& bagFile = {});
     void destroyTag(const QString& tag);
     void ordListAdd(const QString& bagFile);
     void ordListClear();
@@ -67,6 +71,10 @@ public:
     Value fieldGet(const QString& name) const;  // runtime error when the field is missing
     void fieldPut(int pos, const Value& value);
     void fieldPut(const QString& name, const Value& value);
+    // Puts values[i] into field i + 1 for every value, in one step on the
+    // record: the same result and errors as fieldPut() of each in turn (a
+    // failing value raises once the ones before it are stored).
+    void putRecord(const std::vector<Value>& values);
     std::vector<dbf::FieldSpec> structure() const;  // upper-case names
 
     // --- records and locks ---
@@ -91,6 +99,9 @@ private:
     QString alias_;
     QString fileName_;
     std::unique_ptr<dbf::Table> table_;
+    // Field positions (0: absent) by name as asked for: the program asks for
+    // the same few names, spelled the same way, over and over.
+    mutable QHash<QString, int> posByName_;
 };
 
 }  // namespace runtime
