@@ -55,7 +55,7 @@ void confirmRegeneration(const QString& month, const std::vector<ExistingPayslip
 // Walks the worker records and builds one calculated payslip per relation
 // with days of registration in the month; the first bad record stops it all.
 std::vector<Values> buildPayslips(const QString& month, const QString& relationKey, const runtime::Date& first,
-                                  const runtime::Date& last) {
+                                  const runtime::Date& last, const kit::ProgressReport& progress) {
     WorkArea& workers = Database::require(QStringLiteral("HTRABAJA"));
     const BatchCensus census;
     std::vector<Values> payslips;
@@ -63,6 +63,7 @@ std::vector<Values> buildPayslips(const QString& month, const QString& relationK
     const uint32_t count = workers.lastRec();
     seen.reserve(static_cast<qsizetype>(count));
     for (uint32_t n = 1; n <= count; ++n) {
+        progress(static_cast<int>(n - 1));
         workers.goTo(n);
         if (workers.deleted()) continue;
         const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
@@ -135,9 +136,13 @@ bool QZNOMLOTE(const QString& month, const QString& relationKey) {
             confirmRegeneration(month, existing);
             Database::require(QStringLiteral("HTABLAS")).ordListAdd(QStringLiteral("HTABLAS.CDX"));
             std::vector<Values> payslips;
-            kit::MsgWait(QStringLiteral("Calculando las nóminas de ") + month.mid(4, 2) + QStringLiteral("/") +
-                             month.left(4) + QStringLiteral("..."),
-                         kTitle, [&] { payslips = buildPayslips(month, relationKey, first, last); });
+            const int cards = static_cast<int>(Database::require(QStringLiteral("HTRABAJA")).lastRec());
+            kit::MsgWaitCount(QStringLiteral("Calculando las nóminas de ") + month.mid(4, 2) + QStringLiteral("/") +
+                                  month.left(4) + QStringLiteral("..."),
+                              kTitle, cards, [&](const kit::ProgressReport& progress) {
+                                  payslips = buildPayslips(month, relationKey, first, last, progress);
+                                  progress(cards);
+                              });
             if (payslips.empty()) raiseFailure(QStringLiteral("No hay relaciones con días de alta en el mes elegido."));
             const QString folder = QZTMPNOM();
             if (folder.isEmpty())

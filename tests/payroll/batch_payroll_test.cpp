@@ -124,6 +124,8 @@ TEST_F(BatchPayrollTest, PartialMonthsAndHourlyPayComeFromTheCard) {
     EXPECT_EQ(payslipField(1, "TDias").number(), Decimal(16));
     EXPECT_EQ(payslipField(2, "Salario").number(), dec("382.00"));
     EXPECT_EQ(payslipField(2, "HorasMes").number(), Decimal(40));
+    // The wait box counted the cards walked, up to all of them.
+    EXPECT_EQ(script.progressReported(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(BatchPayrollTest, AnExistingPayslipIsRegeneratedOnlyAfterYes) {
