@@ -278,6 +278,7 @@ Status DbfFile::writeRecord(uint32_t recno, const std::string& record) {
     }
     if (Status s = flush(); !s) return s;
     aheadCount_ = 0;
+    unsynced_ = true;
     Status s = file_->write(offsetOf(recno), record.data(), recordLength_);
     if (!s) return ioError(s, EG_WRITE, EDBF_WRITE);
     return Status::ok();
@@ -300,6 +301,7 @@ Status DbfFile::appendRecord(uint32_t recno, const std::string& record) {
 Status DbfFile::flush() {
     if (pendingCount_ == 0) return Status::ok();
     aheadCount_ = 0;
+    unsynced_ = true;
     Status s = file_->write(offsetOf(pendingFirst_), pending_.data(), pending_.size());
     if (!s) return ioError(s, EG_WRITE, EDBF_WRITE);
     pending_.clear();
@@ -309,7 +311,12 @@ Status DbfFile::flush() {
 
 Status DbfFile::sync() {
     if (Status s = flush(); !s) return s;
-    return file_->sync();
+    // Like the runtime, a commit forces the file to disk only after this
+    // process wrote to it.
+    if (!unsynced_) return Status::ok();
+    Status s = file_->sync();
+    if (s) unsynced_ = false;
+    return s;
 }
 
 Status DbfFile::writeHeader(uint32_t count) {
@@ -318,6 +325,7 @@ Status DbfFile::writeHeader(uint32_t count) {
     header_[2] = static_cast<char>(d.month);
     header_[3] = static_cast<char>(d.day);
     put32(header_, 4, count);
+    unsynced_ = true;
     Status s = file_->write(0, header_.data(), kHeaderSize);
     if (!s) return ioError(s, EG_WRITE, EDBF_WRITE);
     return Status::ok();
@@ -332,6 +340,7 @@ Status DbfFile::writeEndMark(uint32_t count) {
     aheadCount_ = 0;
     uint64_t at = headerLength_ + static_cast<uint64_t>(count) * recordLength_;
     const char eof = 0x1A;
+    unsynced_ = true;
     Status s = file_->write(at, &eof, 1);
     if (s) s = file_->truncate(at + 1);
     if (!s) return ioError(s, EG_WRITE, EDBF_WRITE);

@@ -105,6 +105,8 @@ public:
     void setProductionFlag(bool on);
     // Writes 0x1A after record `count` and cuts the file just after it.
     Status writeEndMark(uint32_t count);
+    // Writes held-back appends, then forces the file to disk if this object
+    // wrote to it since the last sync (a clean file costs nothing).
     Status sync();
 
     // Error helpers naming this file.
@@ -133,6 +135,7 @@ private:
     std::string pending_;
     uint32_t pendingFirst_ = 0;
     uint32_t pendingCount_ = 0;
+    bool unsynced_ = false;  // written since the last sync
     // Read ahead (exclusive use): records aheadFirst_ .. + aheadCount_ - 1 as in the file.
     std::string ahead_;
     uint32_t aheadFirst_ = 0;

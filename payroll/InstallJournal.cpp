@@ -67,6 +67,26 @@ bool syncFolders(const std::vector<JournalEntry>& entries) {
     return true;
 }
 
+// The folders whose entries a rename between journalled paths changes: the
+// data folder and the folder of each new and backup path. Their own parents
+// were made durable when the staged files were (flushStaged), before the
+// journal existed.
+bool syncParentFolders(const std::vector<JournalEntry>& entries) {
+    QStringList folders{QStringLiteral(".")};
+    for (const JournalEntry& e : entries) {
+        for (const QString& path : {e.newPath, e.backupPath}) {
+            QString folder = runtime::fsPath(path);
+            const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+            if (slash <= 0) continue;
+            folder.truncate(slash);
+            if (!folders.contains(folder)) folders << folder;
+        }
+    }
+    for (const QString& folder : folders)
+        if (!env()->syncDir(folder.toStdString()).isOk()) return false;
+    return true;
+}
+
 bool flushStaged(const std::vector<JournalEntry>& entries) {
     for (const JournalEntry& e : entries) {
         std::unique_ptr<dbf::File> file;
@@ -102,7 +122,7 @@ bool swapEntries(const JournalKind& kind, const std::vector<JournalEntry>& entri
         if (live && !moveNoReplace(e.liveName, e.backupPath)) return false;
         if (!moveNoReplace(e.newPath, e.liveName)) return false;
     }
-    return syncFolders(entries);
+    return syncParentFolders(entries);
 }
 
 std::optional<bool> committed(const JournalKind& kind) {
@@ -230,8 +250,10 @@ RecoveryResult recoverJournal(const JournalKind& kind) {
     for (const JournalEntry& e : *entries)
         if (!recoverEntry(e, *isCommitted)) return result;
     // The renames must be on disk before the journal that explains them goes,
-    // and the journal's deletion before the mark's.
-    if (!syncFolders(*entries) || !env()->remove(fs(kind.journalFile)).isOk() || !env()->syncDir(".").isOk())
+    // and the journal's deletion before the mark's. Rolling forward renames
+    // nothing: the mark exists only once the swap's renames were on disk.
+    if ((!*isCommitted && !syncParentFolders(*entries)) || !env()->remove(fs(kind.journalFile)).isOk() ||
+        !env()->syncDir(".").isOk())
         return result;
     const std::optional<bool> mark = probeFile(kind.markFile);
     if (!mark || (*mark && !env()->remove(fs(kind.markFile)).isOk())) return result;

@@ -345,11 +345,18 @@ TEST_F(JournalCrashTest, NoLiveFileMovesBeforeTheJournalIsOnDiskAndTheMarkComesL
     EXPECT_LT(stagedDbfSynced, journalOpened);
     EXPECT_LT(stagedCdxSynced, journalOpened);
     EXPECT_LT(journalSynced, journalInPlace);
-    auto folderSyncedBetween = [&](long from, long to) {
+    auto folderSyncedBetween = [&](long from, long to, const std::string& dir = ".") {
         for (long i = from + 1; i < to; ++i)
-            if (env.ops[static_cast<size_t>(i)] == "syncdir .") return true;
+            if (env.ops[static_cast<size_t>(i)] == "syncdir " + dir) return true;
         return false;
     };
+    // The new recovery folder's entry and its own are on disk before the journal
+    // refers to them; the swap's renames before the mark.
+    const std::string recoveryFolder = folder.substr(0, folder.size() - 1);
+    EXPECT_TRUE(folderSyncedBetween(stagedCdxSynced, journalOpened, recoveryFolder));
+    EXPECT_TRUE(folderSyncedBetween(stagedCdxSynced, journalOpened, "RECUPERACION"));
+    EXPECT_TRUE(folderSyncedBetween(stagedCdxSynced, journalOpened, "."));
+    EXPECT_TRUE(folderSyncedBetween(lastLive, markOpened, recoveryFolder));
     EXPECT_TRUE(folderSyncedBetween(journalInPlace, firstLive));
     ASSERT_TRUE(journalAtFirstLiveRename.has_value());
     EXPECT_EQ(journalAtFirstLiveRename->size(), 2u);
