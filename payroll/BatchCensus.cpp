@@ -4,6 +4,8 @@
 
 #include "runtime/Database.h"
 
+#include <utility>
+
 namespace {
 
 const BatchCensus* current = nullptr;
@@ -26,13 +28,19 @@ void eachLiveRecord(runtime::WorkArea& area, F&& visit) {
 BatchCensus::BatchCensus() : previous_(current) {
     runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
     workersByKey_.reserve(static_cast<qsizetype>(workers.lastRec()));
+    std::vector<std::pair<uint32_t, QString>> keys;
+    keys.reserve(workers.lastRec());
     eachLiveRecord(workers, [&](uint32_t n) {
         const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
         workersByKey_[key].push_back(n);
+        keys.emplace_back(n, key);
         if (workers.fieldGet(QStringLiteral("FamNum")).logical())
             family_.push_back({runtime::trimRight(key), workers.fieldGet(QStringLiteral("Antiguedad")).date(),
                                workers.fieldGet(QStringLiteral("FechaB")).date()});
     });
+    sameKeyAs_.assign(size_t(workers.lastRec()) + 1, nullptr);
+    for (const auto& [n, key] : keys) sameKeyAs_[n] = &*workersByKey_.constFind(key);
+    keyPos_ = payroll::fieldPos(payroll::dictionary(QStringLiteral("HTRABAJA")), QStringLiteral("ClaveTra"));
     cardsComplete_ = true;
     for (const FieldDef& field : payroll::dictionary(QStringLiteral("HTRABAJA")))
         if (workers.fieldPos(field.name) == 0) cardsComplete_ = false;
@@ -49,6 +57,12 @@ BatchCensus::~BatchCensus() { current = previous_; }
 const BatchCensus* BatchCensus::active() { return current; }
 
 const std::vector<uint32_t>& BatchCensus::workersWithKey(const QString& key) const {
+    // Usually the key of the card just read: the payslip being calculated.
+    if (cardRecord_ != 0 && cardRecord_ < sameKeyAs_.size() && sameKeyAs_[cardRecord_] && keyPos_ > 0 &&
+        size_t(keyPos_) <= card_.size()) {
+        const runtime::Value& cardKey = card_[size_t(keyPos_ - 1)];
+        if (cardKey.isCharacter() && cardKey.text() == key) return *sameKeyAs_[cardRecord_];
+    }
     const auto it = workersByKey_.constFind(key);
     return it == workersByKey_.cend() ? kNone : *it;
 }
@@ -59,7 +73,9 @@ const std::vector<uint32_t>& BatchCensus::employersWithNumber(const QString& num
 }
 
 namespace {
-QString rateTableKey(const QString& year, const runtime::Date& lastDay) { return year + lastDay.toDtos(); }
+QPair<QString, qint64> rateTableKey(const QString& year, const runtime::Date& lastDay) {
+    return {year, lastDay.julianDay()};
+}
 }  // namespace
 
 uint32_t BatchCensus::chosenRateTable(const QString& year, const runtime::Date& lastDay) const {

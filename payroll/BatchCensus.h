@@ -5,6 +5,7 @@
 // from one pass over each table instead of a walk per payslip. Lookups give
 // the same records, in record-number order, as the walks they replace.
 #include <QHash>
+#include <QPair>
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +50,9 @@ public:
     };
     uint32_t chosenRateTable(const QString& year, const runtime::Date& lastDay) const;
     void rememberChosenRateTable(const QString& year, const runtime::Date& lastDay, uint32_t recno) const;
+    // The rate table record the calculation last moved HTABLAS to (0 for none).
+    uint32_t rateTableLeftOn() const { return rateTableLeftOn_; }
+    void leaveRateTableOn(uint32_t recno) const { rateTableLeftOn_ = recno; }
     // The kept record, or null when not read yet.
     RateTableRecord* rateTableRecord(uint32_t recno) const;
     RateTableRecord& keepRateTableRecord(uint32_t recno, Values values) const;
@@ -64,10 +68,17 @@ public:
 
 private:
     QHash<QString, std::vector<uint32_t>> workersByKey_;
+    // Per record number, the cards sharing its key (null for a deleted card),
+    // so the card just read answers without hashing its key again. Pointers
+    // into workersByKey_, which no longer changes once the census is taken.
+    std::vector<const std::vector<uint32_t>*> sameKeyAs_;
+    int keyPos_ = 0;  // ClaveTra in the card values
     QHash<QString, std::vector<uint32_t>> employersByNumber_;
     std::vector<FamilyCard> family_;
-    mutable QHash<QString, uint32_t> chosenTables_;
+    // By year and last day (its day number: one per date, 0 for the empty one).
+    mutable QHash<QPair<QString, qint64>, uint32_t> chosenTables_;
     mutable QHash<uint32_t, RateTableRecord> rateTables_;
+    mutable uint32_t rateTableLeftOn_ = 0;
     bool cardsComplete_ = false;
     mutable uint32_t cardRecord_ = 0;
     mutable Values card_;

@@ -30,6 +30,32 @@ QString textField(WorkArea& area, const QString& field) {
     return v.isCharacter() ? v.text() : QString();
 }
 
+using payroll::FieldKey;
+
+// The fields every payslip of the batch is built from, their places found once.
+struct ModelFields {
+    const QString nomina = QStringLiteral("HNOMINA");
+    const QString trabaja = QStringLiteral("HTRABAJA");
+    FieldKey nom(const char* name) const { return FieldKey(nomina, QString::fromLatin1(name)); }
+    FieldKey tra(const char* name) const { return FieldKey(trabaja, QString::fromLatin1(name)); }
+
+    const FieldKey antiguedad = tra("Antiguedad"), fechaB = tra("FechaB"), claveTra = tra("ClaveTra"),
+                   numTrabaja = tra("NumTrabaja"), salarioFij = tra("SalarioFij"), prorrata = tra("Prorrata"),
+                   pagasEx = tra("PagasEx"), valEspecie = tra("ValEspecie"), irpfTra = tra("IrpfTra"),
+                   modo = tra("Modo"), precioHora = tra("PrecioHora"), horasMesTra = tra("HorasMes"),
+                   dniTra = tra("DniTra"), nombreTra = tra("NombreTra"), contratoTra = tra("Contrato");
+    const FieldKey anMesNum = nom("AnMesNum"), anMes = nom("AnMes"), claveNom = nom("ClaveNom"), numTra = nom("NumTra"),
+                   nifEmpre = nom("NifEmpre"), dni = nom("Dni"), nombre = nom("Nombre"), contrato = nom("Contrato"),
+                   modoNom = nom("Modo"), horasMes = nom("HorasMes"), cotDesde = nom("CotDesde"),
+                   cotHasta = nom("CotHasta"), tDias = nom("TDias"), retMes = nom("RetMes"), salario = nom("Salario"),
+                   pagaE = nom("PagaE"), especie = nom("Especie"), porIrpf = nom("PorIRPF");
+};
+
+const ModelFields& modelFields() {
+    static const ModelFields fields;
+    return fields;
+}
+
 // The fields of the current worker card by name. Under the batch census the
 // card is read once as values, which its calculation reads again; otherwise
 // (or when the table lacks a field of its dictionary) from the work area.
@@ -39,17 +65,17 @@ public:
         const BatchCensus* census = BatchCensus::active();
         if (census && census->cardsHaveEveryField() && !area.eof()) values_ = &census->card(area.recNo());
     }
-    Value get(const QString& name) const {
+    Value get(const FieldKey& key) const {
         static const Dictionary& dict = payroll::dictionary(QStringLiteral("HTRABAJA"));
-        const int pos = values_ ? payroll::fieldPos(dict, name) : 0;
-        return pos != 0 ? (*values_)[size_t(pos - 1)] : area_.fieldGet(name);
+        const int pos = values_ ? key.posIn(dict) : 0;
+        return pos != 0 ? (*values_)[size_t(pos - 1)] : area_.fieldGet(key.name());
     }
-    QString text(const QString& name) const {
-        const Value v = get(name);
+    QString text(const FieldKey& key) const {
+        const Value v = get(key);
         return v.isCharacter() ? v.text() : QString();
     }
-    Decimal number(const QString& name) const {
-        const Value v = get(name);
+    Decimal number(const FieldKey& key) const {
+        const Value v = get(key);
         return v.isNumeric() ? v.number() : Decimal(0);
     }
 
@@ -176,13 +202,14 @@ QString QZTMPNOM() {
 }
 
 std::optional<Values> QZNOMMODELO(const QString& month) {
+    const ModelFields& f = modelFields();
     const CardFields card(Database::require(QStringLiteral("HTRABAJA")));
     const std::optional<MonthDates> dates =
-        QZFECHASNOM(month, card.get(QStringLiteral("Antiguedad")).date(), card.get(QStringLiteral("FechaB")).date());
+        QZFECHASNOM(month, card.get(f.antiguedad).date(), card.get(f.fechaB).date());
     if (!dates) return std::nullopt;
 
-    const QString key = card.text(QStringLiteral("ClaveTra")).trimmed();
-    const QString workerNumber = card.text(QStringLiteral("NumTrabaja")).trimmed();
+    const QString key = card.text(f.claveTra).trimmed();
+    const QString workerNumber = card.text(f.numTrabaja).trimmed();
     if (key.size() != 8 || key.left(4).trimmed().isEmpty() || workerNumber.isEmpty() || key.right(4) != workerNumber) {
         kit::MsgStop(QStringLiteral("La trabajadora no tiene una relación válida con su empleador."), kTitle);
         return std::nullopt;
@@ -198,20 +225,20 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
     const int year = month.left(4).toInt();
     const int monthNumber = month.mid(4, 2).toInt();
     const bool wholeMonth = dates->days == runtime::Date::daysInMonth(year, monthNumber);
-    Decimal salary = card.number(QStringLiteral("SalarioFij"));
+    Decimal salary = card.number(f.salarioFij);
     const Decimal extra =
-        card.get(QStringLiteral("Prorrata")).logical() ? card.number(QStringLiteral("PagasEx")) : Decimal(0);
-    const Decimal inKind = card.number(QStringLiteral("ValEspecie"));
-    const Decimal irpf = card.number(QStringLiteral("IrpfTra"));
+        card.get(f.prorrata).logical() ? card.number(f.pagasEx) : Decimal(0);
+    const Decimal inKind = card.number(f.valEspecie);
+    const Decimal irpf = card.number(f.irpfTra);
     if (salary.isNegative() || extra.isNegative() || inKind.isNegative() || irpf.isNegative() || irpf > Decimal(100)) {
         kit::MsgStop(QStringLiteral("Revise salario, pagas, especie e IRPF de la ficha."), kTitle);
         return std::nullopt;
     }
-    const QString mode = card.text(QStringLiteral("Modo"));
+    const QString mode = card.text(f.modo);
     const bool hourly = mode == QStringLiteral("H");
     if (hourly) {
-        const Decimal price = card.number(QStringLiteral("PrecioHora"));
-        const Decimal hours = card.number(QStringLiteral("HorasMes"));
+        const Decimal price = card.number(f.precioHora);
+        const Decimal hours = card.number(f.horasMesTra);
         if (price.sign() <= 0 || hours.sign() <= 0) {
             kit::MsgStop(QStringLiteral("Con salario por horas la ficha necesita precio hora y horas al mes."), kTitle);
             return std::nullopt;
@@ -223,29 +250,29 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
         return wholeMonth ? amount.round2() : (amount * Decimal(dates->days)).div(Decimal(30), 2);
     };
 
-    const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
+    static const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
     // Copying the empty record made once is cheaper than making it per payslip.
     static const Values empty = payroll::emptyValues(dict);
     Values payslip = empty;
-    setValue(dict, payslip, QStringLiteral("AnMesNum"), Value(month + key.left(4)));
-    setValue(dict, payslip, QStringLiteral("AnMes"), Value(month));
-    setValue(dict, payslip, QStringLiteral("ClaveNom"), card.get(QStringLiteral("ClaveTra")));
-    setValue(dict, payslip, QStringLiteral("NumTra"), card.get(QStringLiteral("NumTrabaja")));
-    setValue(dict, payslip, QStringLiteral("NifEmpre"), employers.fieldGet(QStringLiteral("Nif")));
-    setValue(dict, payslip, QStringLiteral("Dni"), card.get(QStringLiteral("DniTra")));
-    setValue(dict, payslip, QStringLiteral("Nombre"), card.get(QStringLiteral("NombreTra")));
-    setValue(dict, payslip, QStringLiteral("Contrato"), card.get(QStringLiteral("Contrato")));
-    setValue(dict, payslip, QStringLiteral("Modo"), card.get(QStringLiteral("Modo")));
-    setValue(dict, payslip, QStringLiteral("HorasMes"),
-             Value(hourly ? card.number(QStringLiteral("HorasMes")) : Decimal(0)));
-    setValue(dict, payslip, QStringLiteral("CotDesde"), Value(dates->from));
-    setValue(dict, payslip, QStringLiteral("CotHasta"), Value(dates->to));
-    setValue(dict, payslip, QStringLiteral("TDias"), Value(dates->days));
-    setValue(dict, payslip, QStringLiteral("RetMes"), Value(salary + extra + inKind));
-    setValue(dict, payslip, QStringLiteral("Salario"), Value(forMonth(salary)));
-    setValue(dict, payslip, QStringLiteral("PagaE"), Value(forMonth(extra)));
-    setValue(dict, payslip, QStringLiteral("Especie"), Value(forMonth(inKind)));
-    setValue(dict, payslip, QStringLiteral("PorIRPF"), Value(irpf));
+    setValue(dict, payslip, f.anMesNum, Value(month + key.left(4)));
+    setValue(dict, payslip, f.anMes, Value(month));
+    setValue(dict, payslip, f.claveNom, card.get(f.claveTra));
+    setValue(dict, payslip, f.numTra, card.get(f.numTrabaja));
+    setValue(dict, payslip, f.nifEmpre, employers.fieldGet(QStringLiteral("Nif")));
+    setValue(dict, payslip, f.dni, card.get(f.dniTra));
+    setValue(dict, payslip, f.nombre, card.get(f.nombreTra));
+    setValue(dict, payslip, f.contrato, card.get(f.contratoTra));
+    setValue(dict, payslip, f.modoNom, card.get(f.modo));
+    setValue(dict, payslip, f.horasMes,
+             Value(hourly ? card.number(f.horasMesTra) : Decimal(0)));
+    setValue(dict, payslip, f.cotDesde, Value(dates->from));
+    setValue(dict, payslip, f.cotHasta, Value(dates->to));
+    setValue(dict, payslip, f.tDias, Value(dates->days));
+    setValue(dict, payslip, f.retMes, Value(salary + extra + inKind));
+    setValue(dict, payslip, f.salario, Value(forMonth(salary)));
+    setValue(dict, payslip, f.pagaE, Value(forMonth(extra)));
+    setValue(dict, payslip, f.especie, Value(forMonth(inKind)));
+    setValue(dict, payslip, f.porIrpf, Value(irpf));
     // A refused payslip is dropped, so it is calculated in place.
     if (!calculatePayslipInPlace(payslip)) return std::nullopt;
     return payslip;

@@ -75,8 +75,10 @@ std::vector<Values> buildPayslips(const QString& month, const QString& relationK
             raiseFailure(QStringLiteral("Fecha de alta/baja incoherente en ") + name +
                          QStringLiteral(". No se ha guardado el lote."));
         if (hired > last || (!left.isEmpty() && left < first)) continue;
-        if (seen.contains(key)) raiseFailure(QStringLiteral("Relación duplicada: ") + key);
+        // One look-up: the set grows unless the relation was seen already.
+        const qsizetype seenBefore = seen.size();
         seen.insert(key);
+        if (seen.size() == seenBefore) raiseFailure(QStringLiteral("Relación duplicada: ") + key);
         std::optional<Values> payslip = QZNOMMODELO(month);
         if (workers.recNo() != n || workers.eof()) workers.goTo(n);
         if (!payslip)

@@ -9,6 +9,7 @@
 #include "payroll/BatchPayroll.h"
 #include "datastore/MaintenanceMode.h"
 #include "payroll/InstallJournal.h"
+#include "runtime/FieldValue.h"
 #include "runtime/Database.h"
 #include "runtime/Paths.h"
 #include "runtime/RuntimeError.h"
@@ -92,13 +93,23 @@ void appendNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
     stage.commit();
 }
 
+// QZVALORIGUAL of the value stored at pos and value. A text stored for a text
+// is compared on the field's bytes, each widened as the read would widen it,
+// without their trailing blanks: the comparison QZVALORIGUAL makes of the two
+// texts, without building the stored one.
+bool storedEquals(const WorkArea& area, int pos, const Value& value) {
+    if (pos <= area.fieldCount() && value.isCharacter() && area.table().fields()[size_t(pos) - 1].type == 'C')
+        return runtime::fieldTextEquals(area.table().raw(pos), value.text());
+    return QZVALORIGUAL(area.fieldGet(pos), value);
+}
+
 void checkNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
     const Dictionary dict = QZDEF(kPayslips);
     const uint32_t first = stage.lastRec() - static_cast<uint32_t>(payslips.size()) + 1;
     for (size_t k = 0; k < payslips.size(); ++k) {
         stage.goTo(first + static_cast<uint32_t>(k));
         for (size_t i = 0; i < dict.size(); ++i)
-            if (!QZVALORIGUAL(stage.fieldGet(static_cast<int>(i) + 1), payslips[k][i]))
+            if (!storedEquals(stage, static_cast<int>(i) + 1, payslips[k][i]))
                 raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") + dict[i].name);
     }
 }

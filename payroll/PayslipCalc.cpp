@@ -19,20 +19,43 @@ namespace {
 const QString kCalcular = QStringLiteral("Calcular");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The names every payslip reads and writes, made once.
-const QString kLimitFields[8] = {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"),
-                                 QStringLiteral("L4"), QStringLiteral("L5"), QStringLiteral("L6"),
-                                 QStringLiteral("L7"), QStringLiteral("L8")};
-const QString kBaseFields[8] = {QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"),
-                                QStringLiteral("B4"), QStringLiteral("B5"), QStringLiteral("B6"),
-                                QStringLiteral("B7"), QStringLiteral("B8")};
-const QString kRateFields[8] = {QStringLiteral("TipoCC"),  QStringLiteral("TipoCCT"),  QStringLiteral("TipoDeE"),
-                                QStringLiteral("TipoDeT"), QStringLiteral("TipoFoE"),  QStringLiteral("TipoMEIE"),
-                                QStringLiteral("TipoMEIT"), QStringLiteral("TipoProfE")};
-const QString kQuotaFields[8] = {QStringLiteral("CuotaCCE"),  QStringLiteral("CuotaCCT"),
-                                 QStringLiteral("CuotaDeE"),  QStringLiteral("CuotaDeT"),
-                                 QStringLiteral("CuotaFoE"),  QStringLiteral("CuotaMEIE"),
-                                 QStringLiteral("CuotaMEIT"), QStringLiteral("CuotaProE")};
+using payroll::FieldKey;
+
+// The fields every payslip reads and writes, their places found once.
+struct CalcFields {
+    const QString nomina = QStringLiteral("HNOMINA");
+    const QString tablas = QStringLiteral("HTABLAS");
+    FieldKey nom(const char* name) const { return FieldKey(nomina, QString::fromLatin1(name)); }
+    FieldKey tab(const char* name) const { return FieldKey(tablas, QString::fromLatin1(name)); }
+
+    const FieldKey anMesNum = nom("AnMesNum"), salario = nom("Salario"), pagaE = nom("PagaE"),
+                   especie = nom("Especie"), contrato = nom("Contrato"), porIrpf = nom("PorIRPF");
+    const FieldKey fechaR = tab("FechaR");
+    const FieldKey limit[8] = {tab("L1"), tab("L2"), tab("L3"), tab("L4"),
+                               tab("L5"), tab("L6"), tab("L7"), tab("L8")};
+    const FieldKey base[8] = {tab("B1"), tab("B2"), tab("B3"), tab("B4"),
+                              tab("B5"), tab("B6"), tab("B7"), tab("B8")};
+    // The table's rates, with the temporary-contract unemployment rates apart.
+    const FieldKey tableRate[8] = {tab("TipoCC"),  tab("TipoCCT"),  tab("TipoDeE"),  tab("TipoDeT"),
+                                   tab("TipoFoE"), tab("TipoMEIE"), tab("TipoMEIT"), tab("TipoProfE")};
+    const FieldKey temporaryDeE = tab("TipoDeEE"), temporaryDeT = tab("TipoDeTE");
+    const FieldKey rate[8] = {nom("TipoCC"),  nom("TipoCCT"),  nom("TipoDeE"),  nom("TipoDeT"),
+                              nom("TipoFoE"), nom("TipoMEIE"), nom("TipoMEIT"), nom("TipoProfE")};
+    const FieldKey quota[8] = {nom("CuotaCCE"), nom("CuotaCCT"),  nom("CuotaDeE"),  nom("CuotaDeT"),
+                               nom("CuotaFoE"), nom("CuotaMEIE"), nom("CuotaMEIT"), nom("CuotaProE")};
+    const FieldKey fechaTab = nom("FechaTab"), tiposOk = nom("TiposOK"), totDev = nom("TotDev"),
+                   baseMes = nom("BaseMes"), baseCC = nom("BaseCC"), totEmp = nom("TotEmp"),
+                   totTra = nom("TotTra"), impIrpf = nom("ImpIRPF"), liquido = nom("Liquido"),
+                   benPctCC = nom("BenPctCC"), benPctDe = nom("BenPctDe"), benPctFo = nom("BenPctFo"),
+                   benImpCC = nom("BenImpCC"), benImpDe = nom("BenImpDe"), benImpFo = nom("BenImpFo"),
+                   benTotal = nom("BenTotal"), empNeto = nom("EmpNeto"), benOk = nom("BenOK"),
+                   cotDias = nom("CotDias"), benDias = nom("BenDias"), cotTramos = nom("CotTramos");
+};
+
+const CalcFields& calcFields() {
+    static const CalcFields fields;
+    return fields;
+}
 
 // a x b / 100 rounded to cents on the exact value.
 Decimal percentOf(const Decimal& amount, const Decimal& rate) {
@@ -103,12 +126,14 @@ bool QZCALCULA(Values& payslip) {
 }
 
 bool calculatePayslipInPlace(Values& v) {
-    const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
-    const Dictionary& tab = payroll::dictionary(QStringLiteral("HTABLAS"));
+    // The kept dictionaries never change: found once.
+    static const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
+    static const Dictionary& tab = payroll::dictionary(QStringLiteral("HTABLAS"));
+    const CalcFields& f = calcFields();
     runtime::SelectGuard selection;
 
     // 1. The month.
-    const QString month = textOf(nom, v, QStringLiteral("AnMesNum")).left(6);
+    const QString month = textOf(nom, v, f.anMesNum).left(6);
     const QString year = month.left(4);
     const int monthNo = month.mid(4, 2).toInt();
     const Date monthFirst(year.toInt(), monthNo, 1);
@@ -123,12 +148,17 @@ bool calculatePayslipInPlace(Values& v) {
 
     // 4-6. The rate table in force.
     const BatchCensus* census = BatchCensus::active();
+    runtime::WorkArea& tables = runtime::Database::require(QStringLiteral("HTABLAS"));
     uint32_t chosen = census ? census->chosenRateTable(year, period->to) : 0;
+    // Under the census only the calculation moves HTABLAS: a table this
+    // calculation left on the chosen record, in ANYO order, is still there.
+    const bool inPlace = chosen != 0 && census->rateTableLeftOn() == chosen && tables.recNo() == chosen &&
+                         !tables.eof() && tables.order() == u"ANYO";
     if (chosen == 0) {
         chosen = chooseRateTable(year, period->to);
         if (census && chosen != 0) census->rememberChosenRateTable(year, period->to, chosen);
-    } else {
-        runtime::Database::require(QStringLiteral("HTABLAS")).setOrder(QStringLiteral("ANYO"));
+    } else if (!inPlace) {
+        tables.setOrder(QStringLiteral("ANYO"));
     }
     if (chosen == 0) {
         kit::MsgStop(QStringLiteral("No hay tabla en HTABLAS para el año ") + year + u'.' + kCrLf +
@@ -136,13 +166,15 @@ bool calculatePayslipInPlace(Values& v) {
                      kCalcular);
         return false;
     }
-    runtime::WorkArea& tables = runtime::Database::require(QStringLiteral("HTABLAS"));
-    tables.goTo(chosen);
+    if (!inPlace) {
+        tables.goTo(chosen);
+        if (census) census->leaveRateTableOn(chosen);
+    }
     BatchCensus::RateTableRecord* kept = census ? census->rateTableRecord(chosen) : nullptr;
     if (census && !kept) kept = &census->keepRateTableRecord(chosen, QZREGISTRO(QStringLiteral("HTABLAS")));
     const Values read = kept ? Values() : QZREGISTRO(QStringLiteral("HTABLAS"));
     const Values& t = kept ? kept->values : read;
-    const Date inForce = payroll::dateOf(tab, t, QStringLiteral("FechaR"));
+    const Date inForce = payroll::dateOf(tab, t, f.fechaR);
     if (!inForce.isEmpty() && inForce > period->from) {
         kit::MsgStop(
             QStringLiteral("La tabla cambia durante el período. No se mezclan tipos/bases distintos sin "
@@ -159,30 +191,29 @@ bool calculatePayslipInPlace(Values& v) {
     if (!pct) return false;
 
     // 9-11. Earnings and bases.
-    const Decimal totDev = numberOf(nom, v, QStringLiteral("Salario")) +
-                           numberOf(nom, v, QStringLiteral("PagaE")) +
-                           numberOf(nom, v, QStringLiteral("Especie"));
+    const Decimal totDev =
+        numberOf(nom, v, f.salario) + numberOf(nom, v, f.pagaE) + numberOf(nom, v, f.especie);
     Decimal baseMes = period->referencePay;
     for (int k = 0; k < 8; ++k) {
-        const Decimal limit = numberOf(tab, t, kLimitFields[k]);
+        const Decimal limit = numberOf(tab, t, f.limit[k]);
         if (limit.sign() > 0 && limit >= period->referencePay) {
-            baseMes = numberOf(tab, t, kBaseFields[k]);
+            baseMes = numberOf(tab, t, f.base[k]);
             break;
         }
     }
     const Decimal baseCC = (baseMes * period->contributionDays).div(Decimal(30), 2);
 
     // 12-13. Rates, and the alert for those at zero.
-    const bool temporary = textOf(nom, v, QStringLiteral("Contrato")) == u"T";
+    const bool temporary = textOf(nom, v, f.contrato) == u"T";
     const Decimal rates[8] = {
-        numberOf(tab, t, QStringLiteral("TipoCC")),
-        numberOf(tab, t, QStringLiteral("TipoCCT")),
-        numberOf(tab, t, temporary ? QStringLiteral("TipoDeEE") : QStringLiteral("TipoDeE")),
-        numberOf(tab, t, temporary ? QStringLiteral("TipoDeTE") : QStringLiteral("TipoDeT")),
-        numberOf(tab, t, QStringLiteral("TipoFoE")),
-        numberOf(tab, t, QStringLiteral("TipoMEIE")),
-        numberOf(tab, t, QStringLiteral("TipoMEIT")),
-        numberOf(tab, t, QStringLiteral("TipoProfE")),
+        numberOf(tab, t, f.tableRate[0]),
+        numberOf(tab, t, f.tableRate[1]),
+        numberOf(tab, t, temporary ? f.temporaryDeE : f.tableRate[2]),
+        numberOf(tab, t, temporary ? f.temporaryDeT : f.tableRate[3]),
+        numberOf(tab, t, f.tableRate[4]),
+        numberOf(tab, t, f.tableRate[5]),
+        numberOf(tab, t, f.tableRate[6]),
+        numberOf(tab, t, f.tableRate[7]),
     };
     const QString zeros = zeroRateLabels(rates);
     if (!zeros.isEmpty())
@@ -193,7 +224,7 @@ bool calculatePayslipInPlace(Values& v) {
     // 14-17. Contributions, withholding, benefits, totals.
     Decimal quota[8];
     for (int i = 0; i < 8; ++i) quota[i] = percentOf(baseCC, rates[i]);
-    const Decimal impIrpf = percentOf(totDev, numberOf(nom, v, QStringLiteral("PorIRPF")));
+    const Decimal impIrpf = percentOf(totDev, numberOf(nom, v, f.porIrpf));
     // quota x (benefit days / contribution days) x pct / 100, rounded once on
     // the exact value.
     auto benefit = [&](const Decimal& q, const Decimal& p) {
@@ -209,32 +240,32 @@ bool calculatePayslipInPlace(Values& v) {
     const Decimal liquido = totDev - (quota[1] + quota[3] + quota[6]) - impIrpf;
 
     // 18. Results into the values, checked against their fields.
-    auto put = [&](const QString& name, Value value) { setValue(nom, v, name, std::move(value)); };
+    auto put = [&](const FieldKey& key, Value value) { setValue(nom, v, key, std::move(value)); };
     for (int i = 0; i < 8; ++i) {
-        put(kRateFields[i], rates[i]);
-        put(kQuotaFields[i], quota[i]);
+        put(f.rate[i], rates[i]);
+        put(f.quota[i], quota[i]);
     }
-    put(QStringLiteral("FechaTab"), inForce);
-    put(QStringLiteral("TiposOK"), true);
-    put(QStringLiteral("TotDev"), totDev);
-    put(QStringLiteral("BaseMes"), baseMes);
-    put(QStringLiteral("BaseCC"), baseCC);
-    put(QStringLiteral("TotEmp"), totEmp);
-    put(QStringLiteral("TotTra"), totTra);
-    put(QStringLiteral("ImpIRPF"), impIrpf);
-    put(QStringLiteral("Liquido"), liquido);
-    put(QStringLiteral("BenPctCC"), pct->commonContingencies);
-    put(QStringLiteral("BenPctDe"), pct->unemployment);
-    put(QStringLiteral("BenPctFo"), pct->fogasa);
-    put(QStringLiteral("BenImpCC"), benCC);
-    put(QStringLiteral("BenImpDe"), benDe);
-    put(QStringLiteral("BenImpFo"), benFo);
-    put(QStringLiteral("BenTotal"), benTotal);
-    put(QStringLiteral("EmpNeto"), totEmp - benTotal);
-    put(QStringLiteral("BenOK"), true);
-    put(QStringLiteral("CotDias"), period->contributionDays);
-    put(QStringLiteral("BenDias"), period->benefitDays);
-    put(QStringLiteral("CotTramos"), period->subPeriods);
+    put(f.fechaTab, inForce);
+    put(f.tiposOk, true);
+    put(f.totDev, totDev);
+    put(f.baseMes, baseMes);
+    put(f.baseCC, baseCC);
+    put(f.totEmp, totEmp);
+    put(f.totTra, totTra);
+    put(f.impIrpf, impIrpf);
+    put(f.liquido, liquido);
+    put(f.benPctCC, pct->commonContingencies);
+    put(f.benPctDe, pct->unemployment);
+    put(f.benPctFo, pct->fogasa);
+    put(f.benImpCC, benCC);
+    put(f.benImpDe, benDe);
+    put(f.benImpFo, benFo);
+    put(f.benTotal, benTotal);
+    put(f.empNeto, totEmp - benTotal);
+    put(f.benOk, true);
+    put(f.cotDias, period->contributionDays);
+    put(f.benDias, period->benefitDays);
+    put(f.cotTramos, period->subPeriods);
     // The caller stores these values: one that does not fit its field is
     // refused by name instead of being cut or shown as asterisks.
     const QString misfit = payroll::firstMisfit(nom, v);

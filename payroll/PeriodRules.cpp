@@ -27,6 +27,30 @@ bool isDigits(const QString& text) {
     return !text.isEmpty();
 }
 
+using payroll::FieldKey;
+
+// The fields the period rules read on every payslip, their places found once.
+struct PeriodFields {
+    const QString nomina = QStringLiteral("HNOMINA");
+    const QString tablas = QStringLiteral("HTABLAS");
+    FieldKey nom(const char* name) const { return FieldKey(nomina, QString::fromLatin1(name)); }
+    FieldKey tab(const char* name) const { return FieldKey(tablas, QString::fromLatin1(name)); }
+
+    const FieldKey amounts[4] = {nom("Salario"), nom("PagaE"), nom("Especie"), nom("HorasMes")};
+    const FieldKey salario = amounts[0], pagaE = amounts[1], especie = amounts[2], horasMes = amounts[3];
+    const FieldKey porIrpf = nom("PorIRPF"), contrato = nom("Contrato"), modo = nom("Modo"),
+                   cotDesde = nom("CotDesde"), cotHasta = nom("CotHasta"), retMes = nom("RetMes"),
+                   benGen = nom("BenGen"), benFam = nom("BenFam"), benDes = nom("BenDes"), benFog = nom("BenFog"),
+                   benDesde = nom("BenDesde"), benHasta = nom("BenHasta");
+    const FieldKey benTabOk = tab("BenTabOK"), benCC = tab("BenCC"), reduFamNum = tab("ReduFamNum"),
+                   benDe = tab("BenDe"), benFo = tab("BenFo");
+};
+
+const PeriodFields& periodFields() {
+    static const PeriodFields fields;
+    return fields;
+}
+
 }  // namespace
 
 Date QZULTDIA(int year, int month) {
@@ -61,28 +85,27 @@ std::optional<MonthDates> QZFECHASNOM(const QString& month, const Date& hire, co
 }
 
 bool QZNOMENTRADAS(const Values& payslip) {
-    const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
-    static const QString amounts[] = {QStringLiteral("Salario"), QStringLiteral("PagaE"),
-                                      QStringLiteral("Especie"), QStringLiteral("HorasMes")};
-    for (const QString& field : amounts) {
+    static const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
+    const PeriodFields& f = periodFields();
+    for (const FieldKey& field : f.amounts) {
         const Value v = valueOf(dict, payslip, field);
-        if (!v.isNumeric()) return refuse(QStringLiteral("Complete el importe numérico: ") + field, kNomina);
+        if (!v.isNumeric()) return refuse(QStringLiteral("Complete el importe numérico: ") + field.name(), kNomina);
         if (v.number().isNegative())
-            return refuse(QStringLiteral("El importe no puede ser negativo: ") + field, kNomina);
+            return refuse(QStringLiteral("El importe no puede ser negativo: ") + field.name(), kNomina);
     }
-    const Value irpf = valueOf(dict, payslip, QStringLiteral("PorIRPF"));
+    const Value irpf = valueOf(dict, payslip, f.porIrpf);
     if (!irpf.isNumeric()) return refuse(QStringLiteral("Complete el porcentaje numérico de IRPF."), kNomina);
     if (irpf.number().isNegative() || irpf.number() > Decimal(100))
         return refuse(QStringLiteral("IRPF debe estar entre 0 y 100%."), kNomina);
-    const Value contrato = valueOf(dict, payslip, QStringLiteral("Contrato"));
-    const Value modo = valueOf(dict, payslip, QStringLiteral("Modo"));
+    const Value contrato = valueOf(dict, payslip, f.contrato);
+    const Value modo = valueOf(dict, payslip, f.modo);
     if (!contrato.isCharacter() || !modo.isCharacter())
         return refuse(QStringLiteral("Complete contrato y modo salarial."), kNomina);
     const QString& c = contrato.text();
     const QString& m = modo.text();
     if (!(c == u"I" || c == u"T" || c == u"F") || !(m == u"M" || m == u"H"))
         return refuse(QStringLiteral("Contrato I/T/F y modo salarial M/H deben ser válidos."), kNomina);
-    if (m == u"H" && valueOf(dict, payslip, QStringLiteral("HorasMes")).number().sign() <= 0)
+    if (m == u"H" && valueOf(dict, payslip, f.horasMes).number().sign() <= 0)
         return refuse(QStringLiteral("Con salario por horas indique las horas del mes."), kNomina);
     return true;
 }
@@ -96,20 +119,30 @@ struct SubPeriod {
     bool benefit = false;
 };
 
+// "YYYYMMDD-YYYYMMDD:days B" (or " S") per part, joined by "; ", written
+// into one text.
 QString subPeriodText(const std::vector<SubPeriod>& parts) {
-    QStringList out;
-    for (const SubPeriod& p : parts)
-        out << p.start.toDtos() + u'-' + p.end.toDtos() + u':' + QString::number(p.days) +
-                   (p.benefit ? QStringLiteral(" B") : QStringLiteral(" S"));
-    return out.join(QStringLiteral("; "));
+    QString out;
+    out.reserve(static_cast<qsizetype>(parts.size()) * 26);
+    for (const SubPeriod& p : parts) {
+        if (!out.isEmpty()) out += u"; ";
+        out += p.start.toDtos();
+        out += u'-';
+        out += p.end.toDtos();
+        out += u':';
+        out += QString::number(p.days);
+        out += p.benefit ? u" B" : u" S";
+    }
+    return out;
 }
 
 }  // namespace
 
 std::optional<PeriodResult> QZCOTPERIODO(const Dictionary& dict, const Values& payslip,
                                          const Date& monthFirst, const Date& monthLast) {
-    const Date from = dateOf(dict, payslip, QStringLiteral("CotDesde"));
-    const Date to = dateOf(dict, payslip, QStringLiteral("CotHasta"));
+    const PeriodFields& f = periodFields();
+    const Date from = dateOf(dict, payslip, f.cotDesde);
+    const Date to = dateOf(dict, payslip, f.cotHasta);
     // QZAUTONOM sets the period; anything else is a caller's mistake, not a
     // payslip to refuse.
     if (from.isEmpty() || to.isEmpty() || to < from)
@@ -117,10 +150,10 @@ std::optional<PeriodResult> QZCOTPERIODO(const Dictionary& dict, const Values& p
                                     QStringLiteral("QZCOTPERIODO"))
             .raisedHere();
     const bool whole = from == monthFirst && to == monthLast;
-    const Decimal retMes = numberOf(dict, payslip, QStringLiteral("RetMes"));
-    const Decimal earnings = numberOf(dict, payslip, QStringLiteral("Salario")) +
-                             numberOf(dict, payslip, QStringLiteral("PagaE")) +
-                             numberOf(dict, payslip, QStringLiteral("Especie"));
+    const Decimal retMes = numberOf(dict, payslip, f.retMes);
+    const Decimal earnings = numberOf(dict, payslip, f.salario) +
+                             numberOf(dict, payslip, f.pagaE) +
+                             numberOf(dict, payslip, f.especie);
     if (!whole && retMes.sign() <= 0) {
         refuse(QStringLiteral(
                    "Indique retribución mensual de referencia con pagas y especie, no el devengo parcial."),
@@ -133,10 +166,10 @@ std::optional<PeriodResult> QZCOTPERIODO(const Dictionary& dict, const Values& p
     }
 
     const bool anyBenefit =
-        flagOf(dict, payslip, QStringLiteral("BenGen")) || flagOf(dict, payslip, QStringLiteral("BenFam")) ||
-        flagOf(dict, payslip, QStringLiteral("BenDes")) || flagOf(dict, payslip, QStringLiteral("BenFog"));
-    const Date benFrom = dateOf(dict, payslip, QStringLiteral("BenDesde"));
-    const Date benTo = dateOf(dict, payslip, QStringLiteral("BenHasta"));
+        flagOf(dict, payslip, f.benGen) || flagOf(dict, payslip, f.benFam) ||
+        flagOf(dict, payslip, f.benDes) || flagOf(dict, payslip, f.benFog);
+    const Date benFrom = dateOf(dict, payslip, f.benDesde);
+    const Date benTo = dateOf(dict, payslip, f.benHasta);
     auto isBenefitDay = [&](const Date& day) {
         return anyBenefit && day >= benFrom && (benTo.isEmpty() || day <= benTo);
     };
@@ -168,22 +201,23 @@ std::optional<PeriodResult> QZCOTPERIODO(const Dictionary& dict, const Values& p
 }
 
 std::optional<BenefitPercentages> benefitPercentages(const Values& payslip, const Values& rateTable) {
-    const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
-    const Dictionary& tab = payroll::dictionary(QStringLiteral("HTABLAS"));
-    const bool gen = flagOf(nom, payslip, QStringLiteral("BenGen"));
-    const bool fam = flagOf(nom, payslip, QStringLiteral("BenFam"));
-    const bool des = flagOf(nom, payslip, QStringLiteral("BenDes"));
-    const bool fog = flagOf(nom, payslip, QStringLiteral("BenFog"));
-    if ((gen || fam || des || fog) && !flagOf(tab, rateTable, QStringLiteral("BenTabOK"))) {
+    static const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
+    static const Dictionary& tab = payroll::dictionary(QStringLiteral("HTABLAS"));
+    const PeriodFields& f = periodFields();
+    const bool gen = flagOf(nom, payslip, f.benGen);
+    const bool fam = flagOf(nom, payslip, f.benFam);
+    const bool des = flagOf(nom, payslip, f.benDes);
+    const bool fog = flagOf(nom, payslip, f.benFog);
+    if ((gen || fam || des || fog) && !flagOf(tab, rateTable, f.benTabOk)) {
         refuse(QStringLiteral("Confirme los porcentajes de beneficios de la tabla antes de calcular."),
                QStringLiteral("Beneficios"));
         return std::nullopt;
     }
     BenefitPercentages out;
-    if (gen) out.commonContingencies = numberOf(tab, rateTable, QStringLiteral("BenCC"));
-    if (fam) out.commonContingencies = numberOf(tab, rateTable, QStringLiteral("ReduFamNum"));
-    if (des) out.unemployment = numberOf(tab, rateTable, QStringLiteral("BenDe"));
-    if (fog) out.fogasa = numberOf(tab, rateTable, QStringLiteral("BenFo"));
+    if (gen) out.commonContingencies = numberOf(tab, rateTable, f.benCC);
+    if (fam) out.commonContingencies = numberOf(tab, rateTable, f.reduFamNum);
+    if (des) out.unemployment = numberOf(tab, rateTable, f.benDe);
+    if (fog) out.fogasa = numberOf(tab, rateTable, f.benFo);
     return out;
 }
 

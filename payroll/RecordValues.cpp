@@ -42,18 +42,23 @@ int keptNumber(const Dictionary& dict) {
 
 }  // namespace
 
+namespace {
+bool sameNameIgnoringCase(const QString& a, const QString& b);
+}  // namespace
+
 const Dictionary& dictionary(const QString& table) {
     const QStringList& tables = keptTables();
     static const Dictionary none;
     for (qsizetype i = 0; i < tables.size(); ++i)
-        if (tables[i].compare(table, Qt::CaseInsensitive) == 0) return keptDictionaries()[static_cast<size_t>(i)];
+        if (sameNameIgnoringCase(tables[i], table)) return keptDictionaries()[static_cast<size_t>(i)];
     return none;
 }
 
 namespace {
 
-// Case-blind equality of two names: ASCII letters compared directly, any
-// other character by Qt's comparison of the whole names.
+// Case-blind equality of two names (as Qt's case-blind comparison finds
+// them equal): ASCII letters compared directly, any other character by Qt's
+// comparison of the whole names. Runs for every look-up by name.
 bool sameNameIgnoringCase(const QString& a, const QString& b) {
     // Case folding keeps each character in its plane, so lengths must agree.
     if (a.size() != b.size()) return false;
@@ -142,23 +147,38 @@ const FieldDef* fieldDef(const Dictionary& dict, const QString& name) {
     return pos == 0 ? nullptr : &dict[pos - 1];
 }
 
+FieldKey::FieldKey(const QString& table, const QString& name)
+    : name_(name), dict_(&dictionary(table)), pos_(fieldPos(*dict_, name)) {}
+
 namespace {
 
-// The value of a field in place; null when the dictionary or the values lack it.
-const Value* valueAt(const Dictionary& dict, const Values& values, const QString& name) {
-    const int pos = fieldPos(dict, name);
+// The value at a field's place; null when the dictionary or the values lack it.
+const Value* valueAtPos(const Values& values, int pos) {
     if (pos == 0 || pos > static_cast<int>(values.size())) return nullptr;
     return &values[static_cast<size_t>(pos - 1)];
 }
 
-Value& slotFor(const Dictionary& dict, Values& values, const QString& name) {
-    const int pos = fieldPos(dict, name);
+const Value* valueAt(const Dictionary& dict, const Values& values, const QString& name) {
+    return valueAtPos(values, fieldPos(dict, name));
+}
+
+const Value* valueAt(const Dictionary& dict, const Values& values, const FieldKey& key) {
+    return valueAtPos(values, key.posIn(dict));
+}
+
+Value& slotFor(Values& values, const QString& name, int pos) {
     if (pos == 0 || pos > static_cast<int>(values.size()))
         throw runtime::RuntimeError(QStringLiteral("Variable no existe"), 14, 1003, 0, {}, name,
                                     QStringLiteral("BASE"))
             .raisedHere();
     return values[static_cast<size_t>(pos - 1)];
 }
+
+// The typed reads of a value found in place (or not).
+runtime::Decimal numberIn(const Value* v) { return !v || v->isNil() ? runtime::Decimal() : v->number(); }
+bool flagIn(const Value* v) { return !v || v->isNil() ? false : v->logical(); }
+runtime::Date dateIn(const Value* v) { return !v || v->isNil() ? runtime::Date() : v->date(); }
+QString textIn(const Value* v) { return !v || v->isNil() ? QString() : v->text(); }
 
 }  // namespace
 
@@ -168,31 +188,52 @@ Value valueOf(const Dictionary& dict, const Values& values, const QString& name)
 }
 
 void setValue(const Dictionary& dict, Values& values, const QString& name, const Value& value) {
-    slotFor(dict, values, name) = value;
+    slotFor(values, name, fieldPos(dict, name)) = value;
 }
 
 void setValue(const Dictionary& dict, Values& values, const QString& name, Value&& value) {
-    slotFor(dict, values, name) = std::move(value);
+    slotFor(values, name, fieldPos(dict, name)) = std::move(value);
 }
 
 runtime::Decimal numberOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value* v = valueAt(dict, values, name);
-    return !v || v->isNil() ? runtime::Decimal() : v->number();
+    return numberIn(valueAt(dict, values, name));
 }
 
 bool flagOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value* v = valueAt(dict, values, name);
-    return !v || v->isNil() ? false : v->logical();
+    return flagIn(valueAt(dict, values, name));
 }
 
 runtime::Date dateOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value* v = valueAt(dict, values, name);
-    return !v || v->isNil() ? runtime::Date() : v->date();
+    return dateIn(valueAt(dict, values, name));
 }
 
 QString textOf(const Dictionary& dict, const Values& values, const QString& name) {
-    const Value* v = valueAt(dict, values, name);
-    return !v || v->isNil() ? QString() : v->text();
+    return textIn(valueAt(dict, values, name));
+}
+
+Value valueOf(const Dictionary& dict, const Values& values, const FieldKey& key) {
+    const Value* v = valueAt(dict, values, key);
+    return v ? *v : Value();
+}
+
+void setValue(const Dictionary& dict, Values& values, const FieldKey& key, Value&& value) {
+    slotFor(values, key.name(), key.posIn(dict)) = std::move(value);
+}
+
+runtime::Decimal numberOf(const Dictionary& dict, const Values& values, const FieldKey& key) {
+    return numberIn(valueAt(dict, values, key));
+}
+
+bool flagOf(const Dictionary& dict, const Values& values, const FieldKey& key) {
+    return flagIn(valueAt(dict, values, key));
+}
+
+runtime::Date dateOf(const Dictionary& dict, const Values& values, const FieldKey& key) {
+    return dateIn(valueAt(dict, values, key));
+}
+
+QString textOf(const Dictionary& dict, const Values& values, const FieldKey& key) {
+    return textIn(valueAt(dict, values, key));
 }
 
 Values emptyValues(const Dictionary& dict) {
@@ -216,8 +257,10 @@ std::optional<int> plainFieldTextLength(const runtime::Decimal& number, int deci
         return std::nullopt;
     // The field shows mantissa x 10^(decimals - scale) with `decimals` decimals.
     const std::int64_t magnitude = m < 0 ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+    // Digits counted against the powers of ten (below 10^15) rather than by
+    // dividing: this runs for every number of every payslip.
     int digits = 1;
-    for (std::int64_t rest = magnitude; rest >= 10; rest /= 10) ++digits;
+    for (std::int64_t power = 10; digits < 16 && magnitude >= power; power *= 10) ++digits;
     if (magnitude != 0) digits += decimals - scale;
     return (decimals > 0 ? std::max(digits, decimals + 1) + 1 : digits) + (m < 0 ? 1 : 0);
 }
@@ -234,6 +277,9 @@ bool fitsField(const FieldDef& field, const Value& value) {
         // Trailing blanks aside, counted without making the trimmed copy: each
         // blank is one character.
         const QString& text = value.text();
+        // Each character (or surrogate pair) is at most one byte of the field,
+        // so a text no longer than the width fits whatever it holds.
+        if (text.size() <= field.width) return true;
         qsizetype blanks = 0;
         while (blanks < text.size() && text[text.size() - 1 - blanks] == u' ') ++blanks;
         return runtime::cp1252Length(text) - blanks <= field.width;

@@ -38,6 +38,30 @@ QString textOf(const Dictionary& dict, const Values& values, const QString& name
 // The empty value of every field, in dictionary order.
 Values emptyValues(const Dictionary& dict);
 
+// A field name whose place in the kept dictionary of `table` is found once,
+// for the names the rules read and write on every payslip (the kept
+// dictionaries never change). With any other dictionary the name is looked up
+// as usual, so a key answers exactly as its name would.
+class FieldKey {
+public:
+    FieldKey(const QString& table, const QString& name);
+    const QString& name() const { return name_; }
+    int posIn(const Dictionary& dict) const { return &dict == dict_ ? pos_ : fieldPos(dict, name_); }
+
+private:
+    QString name_;
+    const Dictionary* dict_;
+    int pos_;
+};
+
+// The reads and writes above, by key.
+runtime::Value valueOf(const Dictionary& dict, const Values& values, const FieldKey& key);
+void setValue(const Dictionary& dict, Values& values, const FieldKey& key, runtime::Value&& value);
+runtime::Decimal numberOf(const Dictionary& dict, const Values& values, const FieldKey& key);
+bool flagOf(const Dictionary& dict, const Values& values, const FieldKey& key);
+runtime::Date dateOf(const Dictionary& dict, const Values& values, const FieldKey& key);
+QString textOf(const Dictionary& dict, const Values& values, const FieldKey& key);
+
 // Whether a value can be stored in the field without losing anything: a
 // number within the field's width once rounded to its decimals, a text no
 // longer than the width (trailing blanks aside). Other kinds always fit.

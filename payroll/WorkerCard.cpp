@@ -48,18 +48,43 @@ void walkWorkers(Visitor visit) {
 
 const Date kEndOfTime(9999, 12, 31);
 
+using payroll::FieldKey;
+
+// The fields QZAUTONOM reads and writes on every payslip, their places found once.
+struct AutoFields {
+    const QString nomina = QStringLiteral("HNOMINA");
+    FieldKey nom(const char* name) const { return FieldKey(nomina, QString::fromLatin1(name)); }
+    FieldKey tra(const char* name) const { return FieldKey(kTrabaja, QString::fromLatin1(name)); }
+
+    const FieldKey claveNom = nom("ClaveNom"), dni = nom("Dni"), anMesNum = nom("AnMesNum"), retMes = nom("RetMes"),
+                   benSin = nom("BenSin"), benGen = nom("BenGen"), benFam = nom("BenFam"), benDes = nom("BenDes"),
+                   benFog = nom("BenFog"), benConf = nom("BenConf"), benDesde = nom("BenDesde"),
+                   benHasta = nom("BenHasta"), cotDesde = nom("CotDesde"), cotHasta = nom("CotHasta"),
+                   tDias = nom("TDias");
+    const FieldKey dniTra = tra("DniTra"), antiguedad = tra("Antiguedad"), fechaB = tra("FechaB"), modo = tra("Modo"),
+                   prorrata = tra("Prorrata"), pagasEx = tra("PagasEx"), salarioFij = tra("SalarioFij"),
+                   valEspecie = tra("ValEspecie"), famNum = tra("FamNum");
+};
+
+const AutoFields& autoFields() {
+    static const AutoFields fields;
+    return fields;
+}
+
 }  // namespace
 
 bool QZAUTONOM(Values& payslip, uint32_t* cardRecord) {
-    const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
-    const Dictionary& tra = payroll::dictionary(kTrabaja);
-    const QString key = textOf(nom, payslip, QStringLiteral("ClaveNom"));
+    static const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
+    static const Dictionary& tra = payroll::dictionary(kTrabaja);
+    const AutoFields& f = autoFields();
+    const QString key = textOf(nom, payslip, f.claveNom);
 
     int count = 0;
     uint32_t recno = 0;
     Values walked;
     const Values* found = &walked;
-    if (!key.trimmed().isEmpty() && BatchCensus::active()) {
+    const bool hasKey = !QStringView(key).trimmed().isEmpty();
+    if (hasKey && BatchCensus::active()) {
         const std::vector<uint32_t>& cards = BatchCensus::active()->workersWithKey(key);
         count = static_cast<int>(cards.size());
         if (count == 1) {
@@ -68,7 +93,7 @@ bool QZAUTONOM(Values& payslip, uint32_t* cardRecord) {
             recno = cards.front();
             found = &BatchCensus::active()->card(recno);
         }
-    } else if (!key.trimmed().isEmpty()) {
+    } else if (hasKey) {
         walkWorkers([&](runtime::WorkArea& area) {
             if (area.fieldGet(QStringLiteral("ClaveTra")).text() == key) {
                 if (++count == 1) {
@@ -87,39 +112,42 @@ bool QZAUTONOM(Values& payslip, uint32_t* cardRecord) {
             QStringLiteral("Nómina"));
         return false;
     }
-    if (textOf(tra, card, QStringLiteral("DniTra")).trimmed().toUpper() !=
-        textOf(nom, payslip, QStringLiteral("Dni")).trimmed().toUpper()) {
+    const QString cardDni = textOf(tra, card, f.dniTra);
+    const QString payslipDni = textOf(nom, payslip, f.dni);
+    // The same text (as a built payslip has it) needs no upper-cased copies.
+    if (QStringView(cardDni).trimmed() != QStringView(payslipDni).trimmed() &&
+        cardDni.trimmed().toUpper() != payslipDni.trimmed().toUpper()) {
         kit::MsgStop(QStringLiteral("El documento de la ficha no coincide con la nómina. No se calcula."),
                      QStringLiteral("Nómina"));
         return false;
     }
     const std::optional<MonthDates> month = QZFECHASNOM(
-        textOf(nom, payslip, QStringLiteral("AnMesNum")).left(6),
-        dateOf(tra, card, QStringLiteral("Antiguedad")), dateOf(tra, card, QStringLiteral("FechaB")));
+        textOf(nom, payslip, f.anMesNum).left(6),
+        dateOf(tra, card, f.antiguedad), dateOf(tra, card, f.fechaB));
     if (!month) return false;
 
-    if (textOf(tra, card, QStringLiteral("Modo")) == u"M" ||
-        numberOf(nom, payslip, QStringLiteral("RetMes")).sign() <= 0) {
-        const Decimal extra = flagOf(tra, card, QStringLiteral("Prorrata"))
-                                  ? numberOf(tra, card, QStringLiteral("PagasEx"))
+    if (textOf(tra, card, f.modo) == u"M" ||
+        numberOf(nom, payslip, f.retMes).sign() <= 0) {
+        const Decimal extra = flagOf(tra, card, f.prorrata)
+                                  ? numberOf(tra, card, f.pagasEx)
                                   : Decimal();
-        setValue(nom, payslip, QStringLiteral("RetMes"),
-                 numberOf(tra, card, QStringLiteral("SalarioFij")) + extra +
-                     numberOf(tra, card, QStringLiteral("ValEspecie")));
+        setValue(nom, payslip, f.retMes,
+                 numberOf(tra, card, f.salarioFij) + extra +
+                     numberOf(tra, card, f.valEspecie));
     }
-    const bool famNum = flagOf(tra, card, QStringLiteral("FamNum"));
-    setValue(nom, payslip, QStringLiteral("BenSin"), false);
-    setValue(nom, payslip, QStringLiteral("BenGen"), !famNum);
-    setValue(nom, payslip, QStringLiteral("BenFam"), famNum);
-    setValue(nom, payslip, QStringLiteral("BenDes"), true);
-    setValue(nom, payslip, QStringLiteral("BenFog"), true);
-    setValue(nom, payslip, QStringLiteral("BenConf"), true);
-    setValue(nom, payslip, QStringLiteral("BenDesde"), month->from);
-    setValue(nom, payslip, QStringLiteral("BenHasta"), month->to);
+    const bool famNum = flagOf(tra, card, f.famNum);
+    setValue(nom, payslip, f.benSin, false);
+    setValue(nom, payslip, f.benGen, !famNum);
+    setValue(nom, payslip, f.benFam, famNum);
+    setValue(nom, payslip, f.benDes, true);
+    setValue(nom, payslip, f.benFog, true);
+    setValue(nom, payslip, f.benConf, true);
+    setValue(nom, payslip, f.benDesde, month->from);
+    setValue(nom, payslip, f.benHasta, month->to);
     if (famNum && !QZFAMUNICA(card)) return false;
-    setValue(nom, payslip, QStringLiteral("CotDesde"), month->from);
-    setValue(nom, payslip, QStringLiteral("CotHasta"), month->to);
-    setValue(nom, payslip, QStringLiteral("TDias"), month->days);
+    setValue(nom, payslip, f.cotDesde, month->from);
+    setValue(nom, payslip, f.cotHasta, month->to);
+    setValue(nom, payslip, f.tDias, month->days);
     if (cardRecord) *cardRecord = recno;
     return true;
 }

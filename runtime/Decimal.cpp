@@ -205,6 +205,8 @@ Decimal Decimal::operator-() const {
 }
 
 Decimal Decimal::operator+(const Decimal& other) const {
+    // The usual case, two amounts of the same decimals: nothing to align.
+    if (scale_ == other.scale_) return fromScaled(checkedAdd(mantissa_, other.mantissa_, "+"), scale_);
     const int scale = std::max(scale_, other.scale_);
     const Int a = scaleUp(mantissa_, scale - scale_, "+");
     const Int b = scaleUp(other.mantissa_, scale - other.scale_, "+");
@@ -272,6 +274,9 @@ std::int64_t Decimal::toInt64() const {
 }
 
 Decimal Decimal::normalized() const {
+    // No trailing zero to strip without decimals, nor after an odd last digit
+    // (the low bit gives the parity for negative mantissas too).
+    if (scale_ == 0 || (static_cast<std::uint64_t>(mantissa_) & 1) != 0) return *this;
     Decimal d = *this;
     // 128-bit steps only while the mantissa is beyond 64 bits, the rest in 64-bit arithmetic.
     while (d.scale_ > 0 && !fitsInt64(d.mantissa_) && d.mantissa_ % 10 == 0) {

@@ -4,6 +4,7 @@
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace runtime {
@@ -41,15 +42,14 @@ QStringView widenCp1252(std::string_view bytes, char16_t (&room)[N]) {
 
 enum class TextFit { Fits, NotCp1252, TooWide };
 
-// The Windows-1252 bytes of text padded with blanks to width. Every character
-// is checked (a character outside the code page is refused even past the
-// width); characters past the width must be blanks, which are dropped.
-TextFit textBytes(const QString& text, size_t width, std::string* out) {
+// The Windows-1252 bytes of text padded with blanks to width, written into
+// the width chars at to. Every character is checked (a character outside the
+// code page is refused even past the width); characters past the width must be
+// blanks, which are dropped. A refused text may leave part of it at to.
+TextFit writeText(const QString& text, size_t width, char* to) {
     const size_t size = size_t(text.size());
     const size_t kept = std::min(size, width);
     const QChar* in = text.constData();
-    std::string bytes(width, ' ');
-    char* to = bytes.data();
     for (size_t i = 0; i < kept; ++i) {
         const int b = cp1252ByteOf(in[i]);
         if (b < 0) return TextFit::NotCp1252;
@@ -62,14 +62,79 @@ TextFit textBytes(const QString& text, size_t width, std::string* out) {
         tooWide |= b != ' ';
     }
     if (tooWide) return TextFit::TooWide;
-    *out = std::move(bytes);
+    std::fill(to + kept, to + width, ' ');
     return TextFit::Fits;
+}
+
+void raiseUnlessFits(TextFit fit, const dbf::FieldInfo& field, const QString& fileName) {
+    if (fit == TextFit::NotCp1252)
+        fail(QStringLiteral("Carácter no admitido en el campo"), kEgArg, 0, field, fileName);
+    if (fit == TextFit::TooWide) failWidth(field, fileName);
+}
+
+// 10^0 to 10^18.
+constexpr std::int64_t kPow10[19] = {
+    1,           10,           100,           1000,           10000,           100000,           1000000,
+    10000000,    100000000,    1000000000,    10000000000,    100000000000,    1000000000000,    10000000000000,
+    100000000000000, 1000000000000000, 10000000000000000, 100000000000000000, 1000000000000000000};
+
+// The text of m / 10^decimals as Decimal::toFieldBytes writes it (every
+// decimal, a 0 before the point of a fraction, '-' in front of a negative),
+// right-aligned in the width chars at to; false, writing nothing, when wider.
+bool writeScaled(std::int64_t m, int decimals, char* to, size_t width) {
+    char buf[32];  // 19 digits or 18 decimals and a 0, the point, the sign
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    const bool negative = m < 0;
+    std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
+    int written = 0;
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+        if (++written == decimals) *--p = '.';
+    } while (u > 0);
+    if (decimals > 0 && written < decimals) {  // leading zeros of the fraction and the point
+        while (written < decimals) {
+            *--p = '0';
+            ++written;
+        }
+        *--p = '.';
+    }
+    if (decimals > 0 && *p == '.') *--p = '0';
+    if (negative) *--p = '-';
+    const size_t length = size_t(end - p);
+    if (length > width) return false;
+    std::fill(to, to + (width - length), ' ');
+    std::copy(p, end, to + (width - length));
+    return true;
+}
+
+// A numeric field's bytes at to (field.width chars). Numbers whose rounded,
+// scaled mantissa fits 64 bits (every amount the program stores) are written
+// here; larger ones go through Decimal's own formatting and its errors.
+void writeNumber(const dbf::FieldInfo& field, const Decimal& number, const QString& fileName, char* to) {
+    const int decimals = std::clamp(int(field.decimals), 0, Decimal::kMaxScale);
+    const Decimal r = number.round(decimals);
+    const int up = decimals - r.scale();
+    const __int128 mantissa = r.mantissa();
+    std::int64_t scaled = 0;
+    if (up >= 0 && up <= 18 && mantissa >= -__int128(INT64_MAX) && mantissa <= __int128(INT64_MAX) &&
+        !__builtin_mul_overflow(static_cast<std::int64_t>(mantissa), kPow10[up], &scaled) && scaled != INT64_MIN) {
+        if (!writeScaled(scaled, decimals, to, field.width)) failWidth(field, fileName);
+        return;
+    }
+    std::string bytes;
+    if (!number.toFieldBytes(field.width, field.decimals, &bytes)) failWidth(field, fileName);
+    std::copy(bytes.begin(), bytes.end(), to);  // exactly field.width bytes
 }
 
 // DTOS as bytes: "YYYYMMDD", 8 blanks for the empty date.
 std::string dtosBytes(const Date& date) {
     if (date.isEmpty()) return std::string(8, ' ');
-    const int parts[3] = {date.year(), date.month(), date.day()};
+    // The three parts from one calendar reckoning (QDate's, on the same day
+    // numbers) rather than one each from year(), month() and day().
+    int parts[3];
+    date.toQDate().getDate(&parts[0], &parts[1], &parts[2]);
     if (parts[0] < 1 || parts[0] > 9999) return date.toDtos().toStdString();  // never stored; as DTOS writes it
     char text[8];
     const int widths[3] = {4, 2, 2};
@@ -127,21 +192,38 @@ Value valueFromField(const dbf::FieldInfo& field, std::string_view bytes) {
     }
 }
 
+bool fieldTextEquals(std::string_view bytes, const QString& text) {
+    // Equal without trailing blanks is equal over the shorter length with only
+    // blanks past it; only the byte 0x20 reads as a blank. The loops have no
+    // early exit so that they run in bulk over the (mostly blank) fields.
+    const size_t size = size_t(text.size());
+    const size_t common = std::min(bytes.size(), size);
+    const QChar* in = text.constData();
+    bool nonBlankPast = false;
+    for (size_t i = common; i < bytes.size(); ++i) nonBlankPast |= bytes[i] != ' ';
+    for (size_t i = common; i < size; ++i) nonBlankPast |= in[i].unicode() != u' ';
+    if (nonBlankPast) return false;
+    // Without a byte of 0x80-0x9F the bytes read as Latin-1, which Qt compares in bulk.
+    bool anyHigh = false;
+    for (size_t i = 0; i < common; ++i) anyHigh |= (static_cast<unsigned char>(bytes[i]) & 0xE0) == 0x80;
+    if (!anyHigh) return QStringView(in, qsizetype(common)) == QLatin1String(bytes.data(), qsizetype(common));
+    for (size_t i = 0; i < common; ++i)
+        if (cp1252ToUnicode(static_cast<unsigned char>(bytes[i])) != in[i].unicode()) return false;
+    return true;
+}
+
 std::string fieldBytes(const dbf::FieldInfo& field, const Value& value, const QString& fileName) {
     switch (field.type) {
     case 'C': {
         if (!value.isCharacter()) failType(field, fileName);
-        std::string bytes;
-        const TextFit fit = textBytes(value.text(), field.width, &bytes);
-        if (fit == TextFit::NotCp1252)
-            fail(QStringLiteral("Carácter no admitido en el campo"), kEgArg, 0, field, fileName);
-        if (fit == TextFit::TooWide) failWidth(field, fileName);
+        std::string bytes(field.width, ' ');
+        raiseUnlessFits(writeText(value.text(), field.width, bytes.data()), field, fileName);
         return bytes;
     }
     case 'N': {
         if (!value.isNumeric()) failType(field, fileName);
-        std::string bytes;
-        if (!value.number().toFieldBytes(field.width, field.decimals, &bytes)) failWidth(field, fileName);
+        std::string bytes(field.width, ' ');
+        writeNumber(field, value.number(), fileName, bytes.data());
         return bytes;
     }
     case 'D': {
@@ -154,6 +236,26 @@ std::string fieldBytes(const dbf::FieldInfo& field, const Value& value, const QS
     }
     default:
         failType(field, fileName);
+    }
+}
+
+bool writeFieldBytes(const dbf::FieldInfo& field, const Value& value, const QString& fileName, char* to) {
+    switch (field.type) {
+    case 'C':
+        if (!value.isCharacter()) failType(field, fileName);
+        raiseUnlessFits(writeText(value.text(), field.width, to), field, fileName);
+        return true;
+    case 'N':
+        if (!value.isNumeric()) failType(field, fileName);
+        writeNumber(field, value.number(), fileName, to);
+        return true;
+    default: {
+        // Dates and logicals are a few bytes; only their width may differ.
+        const std::string bytes = fieldBytes(field, value, fileName);
+        if (bytes.size() != field.width) return false;
+        std::copy(bytes.begin(), bytes.end(), to);
+        return true;
+    }
     }
 }
 

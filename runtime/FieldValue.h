@@ -15,10 +15,21 @@ namespace runtime {
 // the empty date), L logical ('T', 't', 'Y', 'y' are true). Other types give nil.
 Value valueFromField(const dbf::FieldInfo& field, std::string_view bytes);
 
+// Whether the text of a C field's bytes equals text, trailing blanks of both
+// aside: the comparison of valueFromField's text made on the bytes in place.
+bool fieldTextEquals(std::string_view bytes, const QString& text);
+
 // The bytes that store value in field. Throws RuntimeError: EG_DATATYPE for a
 // value of another kind, EG_DATAWIDTH for one that does not fit (a text longer
 // than the field, unless the excess is blanks; a number too wide), and an
 // argument error for a character outside Windows-1252. fileName names the table.
 std::string fieldBytes(const dbf::FieldInfo& field, const Value& value, const QString& fileName);
+
+// As fieldBytes, written straight into the field.width chars at to (a record
+// buffer). Answers false, writing nothing, when the bytes would not be
+// field.width long (a date or logical field of another width, a type without
+// a stored form): the caller then fits fieldBytes' answer. Throws as fieldBytes
+// does; after a throw the chars at to may hold part of the field.
+bool writeFieldBytes(const dbf::FieldInfo& field, const Value& value, const QString& fileName, char* to);
 
 }  // namespace runtime

@@ -172,6 +172,10 @@ void WorkArea::putRecord(const std::vector<Value>& values) {
     try {
         for (; done < values.size() && done < fields.size(); ++done) {
             const dbf::FieldInfo& f = fields[done];
+            // Most fields are written in place; the rest are converted and fitted.
+            if (size_t(f.offset) + f.width <= record.size() &&
+                writeFieldBytes(f, values[done], fileName_, record.data() + f.offset))
+                continue;
             std::string bytes = fieldBytes(f, values[done], fileName_);
             if (bytes.size() != f.width) {
                 std::string fitted;
@@ -182,6 +186,12 @@ void WorkArea::putRecord(const std::vector<Value>& values) {
             record.replace(f.offset, f.width, bytes);
         }
     } catch (const RuntimeError&) {
+        // The refused field keeps its old bytes (an in-place write may have begun it).
+        if (done < fields.size()) {
+            const dbf::FieldInfo& f = fields[done];
+            if (size_t(f.offset) + f.width <= record.size())
+                record.replace(f.offset, f.width, table_->record().substr(f.offset, f.width));
+        }
         store();
         throw;
     }

@@ -98,6 +98,8 @@ TEST_F(WorkAreaRecordTest, PutRecordStoresAndRaisesWhatFieldPutsDo) {
         {"a value of another kind", {"0005", "EVA", Value("1")}, true},
         {"a number too wide", {"0006", "RAÚL", Decimal(123456)}, true},
         {"a character outside Windows-1252", {"0007", QStringLiteral("一")}, true},
+        {"a character outside Windows-1252 after others", {"0007", QStringLiteral("ANA一")}, true},
+        {"a number too wide after a fitting one", {"0007", "ANA", Decimal(12345), Date(), Value("T")}, true},
         {"a rounded number", {"0008", "MAR", Decimal::fromString(u"0.005")}, false},
         {"more values than fields", {"0009", "SOL", Decimal(2), Date(), false, "X"}, true},
     };
