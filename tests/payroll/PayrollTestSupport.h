@@ -3,6 +3,9 @@
 // created from the data dictionary and open shared under their own names, and
 // builders of worker cards, rate tables and payslips.
 #include "datastore/DataDictionary.h"
+#include "datastore/TablePreparation.h"
+#include "kit/MessageScript.h"
+#include "runtime/Clock.h"
 #include "payroll/OfficialTables.h"
 #include "payroll/RecordValues.h"
 #include "runtime/Database.h"
@@ -149,6 +152,34 @@ protected:
 
     QTemporaryDir dir_;
     QString previous_;
+};
+
+// The working folder becomes a fresh data folder prepared as at start-up (the
+// official rate tables included) with employer 0001, on a fixed clock; the
+// previous folder, clock and preparation steps come back at the end.
+class PreparedFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        oldCwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        runtime::Clock::setFixedNow(QDateTime(QDate(2026, 4, 2), QTime(10, 30, 0)));
+        savedSteps_ = preparationSteps();
+        preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
+        kit::MessageScript script;
+        ASSERT_TRUE(QZPREPARAFICHEROS());
+        runtime::Database::setDeletedHidden(true);
+        addRecord("HEMPRESA", {{"NumCliente", "0001"}, {"Nif", "012345678Z"}, {"Nombre", "GARCÍA LUZ"}});
+    }
+    void TearDown() override {
+        runtime::Database::closeAll();
+        preparationSteps() = savedSteps_;
+        runtime::Clock::reset();
+        QDir::setCurrent(oldCwd_);
+    }
+    QTemporaryDir dir_;
+    QString oldCwd_;
+    PreparationSteps savedSteps_;
 };
 
 }  // namespace payroll_tests

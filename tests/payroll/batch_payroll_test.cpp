@@ -40,28 +40,8 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class BatchPayrollTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        oldCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        runtime::Clock::setFixedNow(QDateTime(QDate(2026, 4, 2), QTime(10, 30, 0)));
-        savedSteps_ = preparationSteps();
-        preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
-        kit::MessageScript script;
-        ASSERT_TRUE(QZPREPARAFICHEROS());
-        Database::setDeletedHidden(true);
-        addRecord("HEMPRESA", {{"NumCliente", "0001"}, {"Nif", "012345678Z"}, {"Nombre", "GARCÍA LUZ"}});
-    }
-
+class BatchPayrollTest : public payroll_tests::PreparedFolderTest {
 public:
-    void TearDown() override {
-        Database::closeAll();
-        preparationSteps() = savedSteps_;
-        runtime::Clock::reset();
-        QDir::setCurrent(oldCwd_);
-    }
     uint32_t worker(const char* number, const char* name, Fields extra = {}) {
         const QString num = QString::fromLatin1(number);
         Fields fields = {{"NumTrabaja", num},
@@ -85,9 +65,6 @@ public:
         p.goTo(recno);
         return p.fieldGet(QString::fromLatin1(field));
     }
-    QTemporaryDir dir_;
-    QString oldCwd_;
-    PreparationSteps savedSteps_;
 };
 
 TEST_F(BatchPayrollTest, OneRelationForAWholeMonthAppendsOneCalculatedPayslip) {

@@ -94,19 +94,11 @@ struct SeamGuard {
     ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
 };
 
-class BatchPublishTest : public ::testing::Test {
+class BatchPublishTest : public payroll_tests::PreparedFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        oldCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        runtime::Clock::setFixedNow(QDateTime(QDate(2026, 4, 2), QTime(10, 30, 0)));
-        savedSteps_ = preparationSteps();
-        preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
-        kit::MessageScript script;
-        ASSERT_TRUE(QZPREPARAFICHEROS());
-        Database::setDeletedHidden(true);
-        addRecord("HEMPRESA", {{"NumCliente", "0001"}, {"Nif", "012345678Z"}, {"Nombre", "GARCÍA LUZ"}});
+        PreparedFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         addRecord("HTRABAJA", {{"NumTrabaja", "0001"},
                                {"DniTra", "087654321X"},
                                {"NombreTra", "ANA"},
@@ -118,15 +110,6 @@ protected:
                                {"IrpfTra", Decimal(2)},
                                {"ClaveTra", "00010001"}});
     }
-    void TearDown() override {
-        Database::closeAll();
-        preparationSteps() = savedSteps_;
-        runtime::Clock::reset();
-        QDir::setCurrent(oldCwd_);
-    }
-    QTemporaryDir dir_;
-    QString oldCwd_;
-    PreparationSteps savedSteps_;
 };
 
 TEST_F(BatchPublishTest, KeptPayslipsAreInstalledByteForByte) {

@@ -2,6 +2,7 @@
 // and Latin-1 text, plain date digits, fit tests that count instead of
 // writing). Each shortcut must give what the general path gives, most of all
 // at the edges where one hands over to the other.
+#include "tests/runtime/FieldInfoFor.h"
 #include "runtime/Cp1252.h"
 #include "runtime/FieldValue.h"
 #include "runtime/RuntimeError.h"
@@ -19,14 +20,7 @@ namespace {
 
 Decimal dec(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
 
-dbf::FieldInfo field(char type, int width, int decimals = 0) {
-    dbf::FieldInfo f;
-    f.name = "CAMPO";
-    f.type = type;
-    f.width = uint16_t(width);
-    f.decimals = uint8_t(decimals);
-    return f;
-}
+dbf::FieldInfo field(char type, int width, int decimals = 0) { return fieldInfoFor(type, width, decimals); }
 
 // Numbers on both sides of 2^63 and 2^64 (where the 64-bit paths hand over),
 // negatives, zero with decimals and the 128-bit limit.

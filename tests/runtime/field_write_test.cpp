@@ -1,6 +1,7 @@
 // Field bytes written in place into a record buffer must be the bytes
 // fieldBytes() and Decimal::toFieldBytes() give, with the same errors, on both
 // sides of the 64-bit shortcut for numbers.
+#include "tests/runtime/FieldInfoFor.h"
 #include "runtime/Cp1252.h"
 #include "runtime/FieldValue.h"
 #include "runtime/RuntimeError.h"
@@ -18,14 +19,7 @@ namespace {
 
 Decimal dec(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
 
-dbf::FieldInfo field(char type, int width, int decimals = 0) {
-    dbf::FieldInfo f;
-    f.name = "IMPORTE";
-    f.type = type;
-    f.width = uint16_t(width);
-    f.decimals = uint8_t(decimals);
-    return f;
-}
+dbf::FieldInfo field(char type, int width, int decimals = 0) { return fieldInfoFor(type, width, decimals); }
 
 // The bytes written in place (between guard bytes that must stay), or the
 // error's general code.
