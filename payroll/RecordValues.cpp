@@ -40,22 +40,6 @@ int keptNumber(const Dictionary& dict) {
     return static_cast<int>(&dict - kept.data()) + 1;
 }
 
-}  // namespace
-
-namespace {
-bool sameNameIgnoringCase(const QString& a, const QString& b);
-}  // namespace
-
-const Dictionary& dictionary(const QString& table) {
-    const QStringList& tables = keptTables();
-    static const Dictionary none;
-    for (qsizetype i = 0; i < tables.size(); ++i)
-        if (sameNameIgnoringCase(tables[i], table)) return keptDictionaries()[static_cast<size_t>(i)];
-    return none;
-}
-
-namespace {
-
 // Case-blind equality of two names (as Qt's case-blind comparison finds
 // them equal): ASCII letters compared directly, any other character by Qt's
 // comparison of the whole names. Runs for every look-up by name.
@@ -78,6 +62,18 @@ bool sameNameIgnoringCase(const QString& a, const QString& b) {
     }
     return true;
 }
+
+}  // namespace
+
+const Dictionary& dictionary(const QString& table) {
+    const QStringList& tables = keptTables();
+    static const Dictionary none;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (sameNameIgnoringCase(tables[i], table)) return keptDictionaries()[static_cast<size_t>(i)];
+    return none;
+}
+
+namespace {
 
 int searchFieldPos(const Dictionary& dict, const QString& name) {
     // Field names are ASCII, so a case-blind comparison equals comparing the
