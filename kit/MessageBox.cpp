@@ -19,6 +19,7 @@ namespace {
 
 // A box with one "Aceptar" button.
 void showOk(BoxKind kind, QMessageBox::Icon icon, const QString& text, const QString& title) {
+    MessagesRefusedHere::refuseHere();
     if (MessageScript* script = MessageScript::active()) {
         script->answer(kind, title, text);
         return;
@@ -74,6 +75,7 @@ QString boxKindName(BoxKind kind) {
 }
 
 bool MsgYesNo(const QString& text, const QString& title) {
+    MessagesRefusedHere::refuseHere();
     if (MessageScript* script = MessageScript::active()) return script->answer(BoxKind::YesNo, title, text);
     QMessageBox box(QMessageBox::Question, title, displayText(text), QMessageBox::NoButton, dialogParent());
     QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
@@ -95,6 +97,7 @@ void MsgAlert(const QString& text, const QString& title) {
 }
 
 void MsgWait(const QString& text, const QString& title, const std::function<void()>& action) {
+    MessagesRefusedHere::refuseHere();
     if (MessageScript* script = MessageScript::active()) {
         script->answer(BoxKind::Wait, title, text);
         if (action) action();
@@ -106,6 +109,7 @@ void MsgWait(const QString& text, const QString& title, const std::function<void
 
 void MsgWaitCount(const QString& text, const QString& title, int total,
                   const std::function<void(const ProgressReport&)>& action) {
+    MessagesRefusedHere::refuseHere();
     if (MessageScript* script = MessageScript::active()) {
         script->answer(BoxKind::Wait, title, text);
         if (action) action([script](int done) { script->progress(done); });
@@ -132,6 +136,7 @@ void MsgWaitCount(const QString& text, const QString& title, int total,
 }
 
 void MsgBeep() {
+    MessagesRefusedHere::refuseHere();
     if (MessageScript* script = MessageScript::active()) {
         script->beep();
         return;
@@ -140,6 +145,7 @@ void MsgBeep() {
 }
 
 bool ErrorDialog(const QString& text) {
+    MessagesRefusedHere::refuseHere();
     const QString title = QStringLiteral("Error");
     if (MessageScript* script = MessageScript::active()) return script->answer(BoxKind::Error, title, text);
     QMessageBox box(QMessageBox::Critical, title, displayText(text), QMessageBox::NoButton, dialogParent());

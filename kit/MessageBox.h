@@ -10,6 +10,25 @@ namespace kit {
 
 enum class BoxKind { Info, Stop, Alert, YesNo, Wait, Error };
 
+// Boxes belong to the GUI thread. A worker thread runs under MessagesRefusedHere:
+// any box asked for there raises MessageRefused and shows nothing, so the work
+// that wanted it can be done again on the GUI thread.
+struct MessageRefused {};
+class MessagesRefusedHere {
+public:
+    MessagesRefusedHere() : before_(refused_) { refused_ = true; }
+    ~MessagesRefusedHere() { refused_ = before_; }
+    MessagesRefusedHere(const MessagesRefusedHere&) = delete;
+    MessagesRefusedHere& operator=(const MessagesRefusedHere&) = delete;
+    static void refuseHere() {
+        if (refused_) throw MessageRefused{};
+    }
+
+private:
+    static inline thread_local bool refused_ = false;
+    bool before_;
+};
+
 // Buttons "Sí" (the default) and "No"; true for "Sí".
 bool MsgYesNo(const QString& text, const QString& title);
 // One button "Aceptar" each; information, error and warning icons.

@@ -3,6 +3,9 @@
 #include "runtime/Text.h"
 
 #include "runtime/Database.h"
+#include "runtime/FieldValue.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -10,6 +13,15 @@ namespace {
 
 const BatchCensus* current = nullptr;
 const std::vector<uint32_t> kNone;
+std::atomic<uint64_t> nextSerial{0};
+
+// The card a thread converted last, and the census it belongs to.
+struct KeptCard {
+    uint64_t census = 0;
+    uint32_t recno = 0;
+    Values values;
+};
+thread_local KeptCard keptCard;
 
 
 template <class F>
@@ -25,29 +37,47 @@ void eachLiveRecord(runtime::WorkArea& area, F&& visit) {
 
 }  // namespace
 
-BatchCensus::BatchCensus() : previous_(current) {
+BatchCensus::BatchCensus() : serial_(nextSerial.fetch_add(1) + 1), previous_(current) {
     runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
+    const Dictionary& dict = payroll::dictionary(QStringLiteral("HTRABAJA"));
     workersByKey_.reserve(static_cast<qsizetype>(workers.lastRec()));
+    cardFields_ = workers.table().fields();
+    cardLength_ = workers.table().record().size();
+    cardCount_ = workers.lastRec();
+    cardRecords_.reserve(cardLength_ * cardCount_);
     std::vector<std::pair<uint32_t, QString>> keys;
     keys.reserve(workers.lastRec());
-    eachLiveRecord(workers, [&](uint32_t n) {
+    const uint32_t back = workers.recNo();
+    for (uint32_t n = 1; n <= cardCount_; ++n) {
+        workers.goTo(n);
+        const std::string_view record = workers.table().record();
+        cardRecords_.append(record.data(), std::min(record.size(), cardLength_));
+        cardRecords_.resize(size_t(n) * cardLength_, ' ');
+        if (workers.deleted()) continue;
         const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
         workersByKey_[key].push_back(n);
         keys.emplace_back(n, key);
         if (workers.fieldGet(QStringLiteral("FamNum")).logical())
             family_.push_back({runtime::trimRight(key), workers.fieldGet(QStringLiteral("Antiguedad")).date(),
                                workers.fieldGet(QStringLiteral("FechaB")).date()});
-    });
+    }
+    workers.goTo(back);
     sameKeyAs_.assign(size_t(workers.lastRec()) + 1, nullptr);
     for (const auto& [n, key] : keys) sameKeyAs_[n] = &*workersByKey_.constFind(key);
-    keyPos_ = payroll::fieldPos(payroll::dictionary(QStringLiteral("HTRABAJA")), QStringLiteral("ClaveTra"));
+    keyPos_ = payroll::fieldPos(dict, QStringLiteral("ClaveTra"));
     cardsComplete_ = true;
-    for (const FieldDef& field : payroll::dictionary(QStringLiteral("HTRABAJA")))
-        if (workers.fieldPos(field.name) == 0) cardsComplete_ = false;
+    for (const FieldDef& field : dict) {
+        const int pos = workers.fieldPos(field.name);
+        cardFieldOf_.push_back(pos - 1);
+        if (pos == 0) cardsComplete_ = false;
+    }
     runtime::WorkArea& employers = runtime::Database::require(QStringLiteral("HEMPRESA"));
     employersByNumber_.reserve(static_cast<qsizetype>(employers.lastRec()));
+    employersHaveNif_ = employers.fieldPos(QStringLiteral("Nif")) != 0;
+    employerNif_.resize(size_t(employers.lastRec()) + 1);
     eachLiveRecord(employers, [&](uint32_t n) {
         employersByNumber_[runtime::trimRight(employers.fieldGet(QStringLiteral("NumCliente")).text())].push_back(n);
+        if (employersHaveNif_) employerNif_[n] = employers.fieldGet(QStringLiteral("Nif"));
     });
     current = this;
 }
@@ -57,11 +87,12 @@ BatchCensus::~BatchCensus() { current = previous_; }
 const BatchCensus* BatchCensus::active() { return current; }
 
 const std::vector<uint32_t>& BatchCensus::workersWithKey(const QString& key) const {
-    // Usually the key of the card just read: the payslip being calculated.
-    if (cardRecord_ != 0 && cardRecord_ < sameKeyAs_.size() && sameKeyAs_[cardRecord_] && keyPos_ > 0 &&
-        size_t(keyPos_) <= card_.size()) {
-        const runtime::Value& cardKey = card_[size_t(keyPos_ - 1)];
-        if (cardKey.isCharacter() && cardKey.text() == key) return *sameKeyAs_[cardRecord_];
+    // Usually the key of the card this thread read last: the payslip being calculated.
+    const KeptCard& kept = keptCard;
+    if (kept.census == serial_ && kept.recno != 0 && sameKeyAs(kept.recno) && keyPos_ > 0 &&
+        size_t(keyPos_) <= kept.values.size()) {
+        const runtime::Value& cardKey = kept.values[size_t(keyPos_ - 1)];
+        if (cardKey.isCharacter() && cardKey.text() == key) return *sameKeyAs(kept.recno);
     }
     const auto it = workersByKey_.constFind(key);
     return it == workersByKey_.cend() ? kNone : *it;
@@ -79,34 +110,81 @@ QPair<QString, qint64> rateTableKey(const QString& year, const runtime::Date& la
 }  // namespace
 
 uint32_t BatchCensus::chosenRateTable(const QString& year, const runtime::Date& lastDay) const {
+    const std::lock_guard<std::mutex> lock(rateTablesLock_);
     return chosenTables_.value(rateTableKey(year, lastDay), 0);
 }
 
 void BatchCensus::rememberChosenRateTable(const QString& year, const runtime::Date& lastDay, uint32_t recno) const {
+    const std::lock_guard<std::mutex> lock(rateTablesLock_);
     chosenTables_.insert(rateTableKey(year, lastDay), recno);
 }
 
 BatchCensus::RateTableRecord* BatchCensus::rateTableRecord(uint32_t recno) const {
+    const std::lock_guard<std::mutex> lock(rateTablesLock_);
     const auto it = rateTables_.find(recno);
-    return it == rateTables_.end() ? nullptr : &*it;
+    return it == rateTables_.end() ? nullptr : &it->second;
 }
 
 BatchCensus::RateTableRecord& BatchCensus::keepRateTableRecord(uint32_t recno, Values values) const {
-    RateTableRecord& kept = rateTables_[recno];
-    kept.values = std::move(values);
-    kept.valid = false;
-    return kept;
+    const std::lock_guard<std::mutex> lock(rateTablesLock_);
+    const auto [it, added] = rateTables_.try_emplace(recno);
+    if (added) it->second.values = std::move(values);
+    return it->second;
+}
+
+const Values* BatchCensus::checkedRateTable(const QString& year, const runtime::Date& lastDay) const {
+    struct Checked {
+        uint64_t census = 0;
+        QString year;
+        qint64 lastDay = 0;
+        const Values* values = nullptr;
+    };
+    thread_local Checked last;
+    if (last.census == serial_ && last.lastDay == lastDay.julianDay() && last.year == year) return last.values;
+    const uint32_t chosen = chosenRateTable(year, lastDay);
+    const RateTableRecord* kept = chosen != 0 ? rateTableRecord(chosen) : nullptr;
+    // Only a checked record is remembered: a kept record never changes and
+    // never turns invalid again.
+    if (!kept || !kept->valid) return nullptr;
+    last = Checked{serial_, QString(year.constData(), year.size()), lastDay.julianDay(), &kept->values};
+    return last.values;
+}
+
+Values BatchCensus::convertCard(uint32_t recno) const {
+    const Dictionary& dict = payroll::dictionary(QStringLiteral("HTRABAJA"));
+    // Past the end the phantom record: blanks.
+    const std::string blank(recno == 0 || recno > cardCount_ ? cardLength_ : 0, ' ');
+    const std::string_view record = blank.empty()
+                                        ? std::string_view(cardRecords_).substr(size_t(recno - 1) * cardLength_, cardLength_)
+                                        : std::string_view(blank);
+    Values out;
+    out.reserve(dict.size());
+    for (size_t i = 0; i < dict.size(); ++i) {
+        const int at = i < cardFieldOf_.size() ? cardFieldOf_[i] : -1;
+        if (at < 0) {
+            out.emplace_back();
+            continue;
+        }
+        const dbf::FieldInfo& field = cardFields_[size_t(at)];
+        const std::string_view bytes = field.offset + size_t(field.width) <= record.size()
+                                           ? record.substr(field.offset, field.width)
+                                           : std::string_view();
+        out.push_back(runtime::valueFromField(field, bytes));
+    }
+    return out;
 }
 
 const Values& BatchCensus::card(uint32_t recno) const {
-    if (recno != 0 && recno == cardRecord_) return card_;
-    runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
-    const uint32_t back = workers.recNo();
-    const bool move = back != recno || workers.eof();
-    if (move) workers.goTo(recno);
-    cardRecord_ = 0;  // nothing kept should the read fail
-    card_ = QZREGISTRO(QStringLiteral("HTRABAJA"));
-    cardRecord_ = recno;
-    if (move) workers.goTo(back);
-    return card_;
+    KeptCard& kept = keptCard;
+    if (kept.census == serial_ && recno != 0 && kept.recno == recno) return kept.values;
+    kept.census = 0;  // nothing kept should the conversion fail
+    kept.values = convertCard(recno);
+    kept.census = serial_;
+    kept.recno = recno;
+    return kept.values;
+}
+
+const runtime::Value* BatchCensus::employerNif(uint32_t recno) const {
+    if (!employersHaveNif_ || recno >= employerNif_.size()) return nullptr;
+    return &employerNif_[recno];
 }

@@ -56,19 +56,23 @@ const ModelFields& modelFields() {
     return fields;
 }
 
-// The fields of the current worker card by name. Under the batch census the
-// card is read once as values, which its calculation reads again; otherwise
-// (or when the table lacks a field of its dictionary) from the work area.
+// The fields of a worker card by name. Under the batch census the card is
+// read once as values, which its calculation reads again; otherwise (or when
+// the table lacks a field of its dictionary) from the work area.
 class CardFields {
 public:
-    explicit CardFields(WorkArea& area) : area_(area) {
+    explicit CardFields(WorkArea& area) : area_(&area) {
         const BatchCensus* census = BatchCensus::active();
         if (census && census->cardsHaveEveryField() && !area.eof()) values_ = &census->card(area.recNo());
     }
+    // The census's card at recno, with no work area behind it.
+    CardFields(const BatchCensus& census, uint32_t recno) : values_(&census.card(recno)) {}
     Value get(const FieldKey& key) const {
         static const Dictionary& dict = payroll::dictionary(QStringLiteral("HTRABAJA"));
         const int pos = values_ ? key.posIn(dict) : 0;
-        return pos != 0 ? (*values_)[size_t(pos - 1)] : area_.fieldGet(key.name());
+        if (pos != 0) return (*values_)[size_t(pos - 1)];
+        if (!area_) throw runtime::Database::AccessRefused{};
+        return area_->fieldGet(key.name());
     }
     QString text(const FieldKey& key) const {
         const Value v = get(key);
@@ -80,7 +84,7 @@ public:
     }
 
 private:
-    WorkArea& area_;
+    WorkArea* area_ = nullptr;
     const Values* values_ = nullptr;
 };
 
@@ -107,8 +111,9 @@ void walkRecords(WorkArea& area, F&& visit) {
 }
 
 // The record numbers of the employers that are not deleted with this number.
-std::vector<uint32_t> employerRecords(WorkArea& employers, const QString& number) {
+std::vector<uint32_t> employerRecords(const QString& number) {
     if (const BatchCensus* census = BatchCensus::active()) return census->employersWithNumber(number);
+    WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
     std::vector<uint32_t> found;
     walkRecords(employers, [&](uint32_t n) {
         if (!employers.deleted() && runtime::trimRight(textField(employers, QStringLiteral("NumCliente"))) == number)
@@ -117,6 +122,22 @@ std::vector<uint32_t> employerRecords(WorkArea& employers, const QString& number
     });
     return found;
 }
+
+// The Nif of the employer at recno. On the GUI thread the employer record
+// becomes current; a worker thread reads the census.
+Value employerNif(uint32_t recno) {
+    if (Database::refusedHere()) {
+        const BatchCensus* census = BatchCensus::active();
+        const Value* nif = census ? census->employerNif(recno) : nullptr;
+        if (!nif) throw Database::AccessRefused{};
+        return *nif;
+    }
+    WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
+    employers.goTo(recno);
+    return employers.fieldGet(QStringLiteral("Nif"));
+}
+
+std::optional<Values> buildModel(const QString& month, const CardFields& card, Values storage = {});
 
 }  // namespace
 
@@ -164,7 +185,7 @@ std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString
                               n};
         const QString number = key.left(4);
         entry.employer = number;
-        const std::vector<uint32_t> records = employerRecords(employers, number);
+        const std::vector<uint32_t> records = employerRecords(number);
         if (!records.empty()) {
             const uint32_t back = employers.recNo();
             employers.goTo(records.front());
@@ -202,8 +223,26 @@ QString QZTMPNOM() {
 }
 
 std::optional<Values> QZNOMMODELO(const QString& month) {
+    return buildModel(month, CardFields(Database::require(QStringLiteral("HTRABAJA"))));
+}
+
+Values QZNOMMODELOAPARTE(const QString& month, uint32_t recno, Values storage) {
+    const Database::RefusedHere noTables;
+    const kit::MessagesRefusedHere noBoxes;
+    const BatchCensus* census = BatchCensus::active();
+    if (!census || !census->cardsHaveEveryField()) throw Database::AccessRefused{};
+    // A text of this thread's own: every payslip holds the month.
+    const QString ownMonth(month.constData(), month.size());
+    std::optional<Values> payslip = buildModel(ownMonth, CardFields(*census, recno), std::move(storage));
+    // Every refusal shows a message; one without is left to the GUI thread too.
+    if (!payslip) throw Database::AccessRefused{};
+    return std::move(*payslip);
+}
+
+namespace {
+
+std::optional<Values> buildModel(const QString& month, const CardFields& card, Values storage) {
     const ModelFields& f = modelFields();
-    const CardFields card(Database::require(QStringLiteral("HTRABAJA")));
     const std::optional<MonthDates> dates =
         QZFECHASNOM(month, card.get(f.antiguedad).date(), card.get(f.fechaB).date());
     if (!dates) return std::nullopt;
@@ -214,13 +253,12 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
         kit::MsgStop(QStringLiteral("La trabajadora no tiene una relación válida con su empleador."), kTitle);
         return std::nullopt;
     }
-    WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
-    const std::vector<uint32_t> employer = employerRecords(employers, key.left(4));
+    const std::vector<uint32_t> employer = employerRecords(key.left(4));
     if (employer.size() != 1) {
         kit::MsgStop(QStringLiteral("No hay un único empleador para esta relación."), kTitle);
         return std::nullopt;
     }
-    employers.goTo(employer.front());
+    const Value nif = employerNif(employer.front());
 
     const int year = month.left(4).toInt();
     const int monthNumber = month.mid(4, 2).toInt();
@@ -251,14 +289,16 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
     };
 
     static const Dictionary& dict = payroll::dictionary(QStringLiteral("HNOMINA"));
-    // Copying the empty record made once is cheaper than making it per payslip.
-    static const Values empty = payroll::emptyValues(dict);
-    Values payslip = empty;
+    // Copying the empty record made once is cheaper than making it per
+    // payslip; one per thread, as its blank texts are.
+    thread_local const Values empty = payroll::emptyValues(dict);
+    Values payslip = std::move(storage);
+    payslip = empty;
     setValue(dict, payslip, f.anMesNum, Value(month + key.left(4)));
     setValue(dict, payslip, f.anMes, Value(month));
     setValue(dict, payslip, f.claveNom, card.get(f.claveTra));
     setValue(dict, payslip, f.numTra, card.get(f.numTrabaja));
-    setValue(dict, payslip, f.nifEmpre, employers.fieldGet(QStringLiteral("Nif")));
+    setValue(dict, payslip, f.nifEmpre, Value(nif));
     setValue(dict, payslip, f.dni, card.get(f.dniTra));
     setValue(dict, payslip, f.nombre, card.get(f.nombreTra));
     setValue(dict, payslip, f.contrato, card.get(f.contratoTra));
@@ -277,3 +317,5 @@ std::optional<Values> QZNOMMODELO(const QString& month) {
     if (!calculatePayslipInPlace(payslip)) return std::nullopt;
     return payslip;
 }
+
+}  // namespace

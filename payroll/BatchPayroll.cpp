@@ -18,6 +18,9 @@
 #include "payroll/PeriodRules.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
+#include "runtime/Parallel.h"
+#include "datastore/DataDictionary.h"
+#include "datastore/IndexTags.h"
 #include "runtime/RuntimeError.h"
 
 using runtime::Database;
@@ -52,40 +55,101 @@ void confirmRegeneration(const QString& month, const std::vector<ExistingPayslip
         raiseFailure(QStringLiteral("Operación cancelada. No se ha eliminado ni escrito nada."));
 }
 
-// Walks the worker records and builds one calculated payslip per relation
-// with days of registration in the month; the first bad record stops it all.
-std::vector<Values> buildPayslips(const QString& month, const QString& relationKey, const runtime::Date& first,
-                                  const runtime::Date& last, const kit::ProgressReport& progress) {
-    WorkArea& workers = Database::require(QStringLiteral("HTRABAJA"));
-    const BatchCensus census;
-    std::vector<Values> payslips;
-    QSet<QString> seen;
+// Where the walk over the worker records stops the batch: the record and the
+// failure text.
+struct WalkStop {
+    uint32_t record = 0;
+    QString failure;
+};
+
+// The walk's own checks, by record number: the records to build a payslip for,
+// in order, up to the first record that stops the batch.
+std::vector<uint32_t> recordsToBuild(WorkArea& workers, const BatchCensus& census, const QString& relationKey,
+                                     const runtime::Date& first, const runtime::Date& last,
+                                     std::optional<WalkStop>& stop) {
+    std::vector<uint32_t> records;
+    // A relation key met already: its cards (one list per key) seen before.
+    std::vector<bool> keySeen(size_t(workers.lastRec()) + 1, false);
     const uint32_t count = workers.lastRec();
-    seen.reserve(static_cast<qsizetype>(count));
     for (uint32_t n = 1; n <= count; ++n) {
-        progress(static_cast<int>(n - 1));
         workers.goTo(n);
         if (workers.deleted()) continue;
         const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
         if (!relationKey.isEmpty() && runtime::trimRight(key) != runtime::trimRight(relationKey)) continue;
-        const QString name = runtime::trimRight(workers.fieldGet(QStringLiteral("NombreTra")).text());
         const runtime::Date hired = workers.fieldGet(QStringLiteral("Antiguedad")).date();
         const runtime::Date left = workers.fieldGet(QStringLiteral("FechaB")).date();
-        if (hired.isEmpty() || (!left.isEmpty() && left < hired))
-            raiseFailure(QStringLiteral("Fecha de alta/baja incoherente en ") + name +
-                         QStringLiteral(". No se ha guardado el lote."));
+        if (hired.isEmpty() || (!left.isEmpty() && left < hired)) {
+            stop = WalkStop{n, QStringLiteral("Fecha de alta/baja incoherente en ") +
+                                   runtime::trimRight(workers.fieldGet(QStringLiteral("NombreTra")).text()) +
+                                   QStringLiteral(". No se ha guardado el lote.")};
+            break;
+        }
         if (hired > last || (!left.isEmpty() && left < first)) continue;
-        // One look-up: the set grows unless the relation was seen already.
-        const qsizetype seenBefore = seen.size();
-        seen.insert(key);
-        if (seen.size() == seenBefore) raiseFailure(QStringLiteral("Relación duplicada: ") + key);
+        const std::vector<uint32_t>* sameKey = census.sameKeyAs(n);
+        const uint32_t firstOfKey = sameKey && !sameKey->empty() ? sameKey->front() : n;
+        if (keySeen[firstOfKey]) {
+            stop = WalkStop{n, QStringLiteral("Relación duplicada: ") + key};
+            break;
+        }
+        keySeen[firstOfKey] = true;
+        records.push_back(n);
+    }
+    return records;
+}
+
+// Builds one calculated payslip per relation with days of registration in the
+// month; the first bad record stops it all. The payslips are made ahead on
+// worker threads and taken here in record order; a card a worker could not
+// make (one that needs a message, or a rate table not yet chosen and checked)
+// is made again here, so messages, progress and failures come exactly as in
+// one walk over the records.
+NewPayslips buildPayslips(const QString& month, const QString& relationKey, const runtime::Date& first,
+                          const runtime::Date& last, const kit::ProgressReport& progress) {
+    WorkArea& workers = Database::require(QStringLiteral("HTRABAJA"));
+    const BatchCensus census;
+    std::optional<WalkStop> stop;
+    const std::vector<uint32_t> records = recordsToBuild(workers, census, relationKey, first, last, stop);
+    const uint32_t end = stop ? stop->record : workers.lastRec();
+
+    NewPayslips payslips(recordLayout(driverStructure(QZESTR(QStringLiteral("HNOMINA")))), records.size());
+    const auto buildHere = [&](uint32_t n, size_t k) {
+        workers.goTo(n);
         std::optional<Values> payslip = QZNOMMODELO(month);
         if (workers.recNo() != n || workers.eof()) workers.goTo(n);
         if (!payslip)
-            raiseFailure(QStringLiteral("No se puede calcular ") + name +
+            raiseFailure(QStringLiteral("No se puede calcular ") +
+                         runtime::trimRight(workers.fieldGet(QStringLiteral("NombreTra")).text()) +
                          QStringLiteral(". No se ha guardado ninguna nómina."));
-        payslips.push_back(std::move(*payslip));
+        payslips.put(k, std::move(*payslip));
+    };
+    // Started after the first payslip, which chooses and checks the rate table
+    // the others use.
+    std::optional<runtime::InOrderResults<bool>> ahead;
+    size_t next = 0;
+    for (uint32_t n = 1; n <= end; ++n) {
+        progress(static_cast<int>(n - 1));
+        if (stop && n == stop->record) {
+            workers.goTo(n);
+            raiseFailure(stop->failure);
+        }
+        if (next == records.size() || records[next] != n) continue;
+        bool made = false;
+        if (next > 0) {
+            if (!ahead)
+                ahead.emplace(records.size() - 1, [&](size_t i) -> std::optional<bool> {
+                    // Each thread makes its payslips in the memory of its last one.
+                    thread_local Values scratch;
+                    Values payslip = QZNOMMODELOAPARTE(month, records[i + 1], std::move(scratch));
+                    payslips.put(i + 1, payslip);
+                    scratch = std::move(payslip);
+                    return true;
+                });
+            made = ahead->take(next - 1).has_value();
+        }
+        if (!made) buildHere(n, next);
+        ++next;
     }
+    if (end != 0 && (workers.recNo() != end || workers.eof())) workers.goTo(end);
     return payslips;
 }
 
@@ -137,7 +201,7 @@ bool QZNOMLOTE(const QString& month, const QString& relationKey) {
             const std::vector<ExistingPayslip> existing = QZNOMDUPLICADAS(month, relationKey);
             confirmRegeneration(month, existing);
             Database::require(QStringLiteral("HTABLAS")).ordListAdd(QStringLiteral("HTABLAS.CDX"));
-            std::vector<Values> payslips;
+            NewPayslips payslips;
             const int cards = static_cast<int>(Database::require(QStringLiteral("HTRABAJA")).lastRec());
             kit::MsgWaitCount(QStringLiteral("Calculando las nóminas de ") + month.mid(4, 2) + QStringLiteral("/") +
                                   month.left(4) + QStringLiteral("..."),

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "payroll/NewPayslips.h"
 #include "payroll/RecordValues.h"
 #include "runtime/Value.h"
 
@@ -36,6 +37,13 @@ bool QZNOMLOTE(const QString& month, const QString& relationKey);
 // The calculated payslip of the current HTRABAJA record for a month, or no
 // value after its message.
 std::optional<Values> QZNOMMODELO(const QString& month);
+// The same for the card at recno, made on a worker thread from the batch
+// census alone: it touches no table and shows nothing. Whatever would need the
+// GUI thread (a message, a rate table not chosen and checked yet) raises,
+// and the card is then made there with QZNOMMODELO. The payslip is made in
+// storage's memory (a worker passes its last payslip's: memory new to a
+// thread grows by small steps, each of which stops every thread).
+Values QZNOMMODELOAPARTE(const QString& month, uint32_t recno, Values storage);
 
 // The payslips of a month (and relation, when given) that are not deleted.
 std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString& relationKey);
@@ -48,6 +56,8 @@ QString QZTMPNOM();
 
 // Stages, checks, indexes and installs the new payslip table; false after its
 // own message (title "Lote de nóminas").
+bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder, const std::vector<ExistingPayslip>& existing);
+// The same for payslips given as values.
 bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
                   const std::vector<ExistingPayslip>& existing);
 

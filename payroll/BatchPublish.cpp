@@ -32,13 +32,18 @@ QString text(const WorkArea& area, const char* field) {
     return v.isCharacter() ? v.text() : QString();
 }
 
-QSet<QString> keysToReplace(const std::vector<Values>& payslips, const std::vector<ExistingPayslip>& existing) {
+QSet<QString> keysToReplace(const NewPayslips& payslips, const std::vector<ExistingPayslip>& existing) {
     const Dictionary dict = QZDEF(kPayslips);
-    const int key = QZPOS(dict, QStringLiteral("ClaveNom"));
-    const int month = QZPOS(dict, QStringLiteral("AnMes"));
+    const size_t key = size_t(QZPOS(dict, QStringLiteral("ClaveNom")));
+    const size_t month = size_t(QZPOS(dict, QStringLiteral("AnMes")));
+    const auto textIn = [&](size_t k, size_t pos) {
+        if (const Values* values = payslips.keptValues(k)) return (*values)[pos - 1].text();
+        const dbf::FieldInfo& f = payslips.layout()[pos - 1];
+        return runtime::valueFromField(f, payslips.record(k).substr(f.offset, f.width)).text();
+    };
     QSet<QString> keys;
     for (const ExistingPayslip& e : existing) keys.insert(replacementKey(e.relationKey, e.month));
-    for (const Values& p : payslips) keys.insert(replacementKey(p[key - 1].text(), p[month - 1].text()));
+    for (size_t k = 0; k < payslips.size(); ++k) keys.insert(replacementKey(textIn(k, key), textIn(k, month)));
     return keys;
 }
 
@@ -62,9 +67,12 @@ void check(const dbf::Status& s) {
 // Copies the payslips that stay, field bytes unchanged, and answers their
 // record numbers in HNOMINA. With the same layout the record is copied whole
 // (the deletion flag as deleted() reads it); otherwise field by field.
-std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const QSet<QString>& replace) {
+std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const NewPayslips& payslips,
+                                      const std::vector<ExistingPayslip>& existing) {
     std::vector<uint32_t> copied;
     const uint32_t count = live.lastRec();
+    if (count == 0) return copied;
+    const QSet<QString> replace = keysToReplace(payslips, existing);
     const int fields = live.fieldCount();
     const bool whole = sameLayout(live, stage);
     std::string record;
@@ -85,32 +93,61 @@ std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const QSe
     return copied;
 }
 
-void appendNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
-    for (const Values& p : payslips) {
+// The staged table must place every field where the new payslips' records
+// have it; the first field that differs is reported as not matching.
+void checkStagedLayout(const WorkArea& stage, const NewPayslips& payslips) {
+    const std::vector<dbf::FieldInfo>& staged = stage.table().fields();
+    const std::vector<dbf::FieldInfo>& wanted = payslips.layout();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const bool same = i < staged.size() && staged[i].name == wanted[i].name && staged[i].type == wanted[i].type &&
+                          staged[i].width == wanted[i].width && staged[i].decimals == wanted[i].decimals &&
+                          staged[i].offset == wanted[i].offset;
+        if (!same)
+            raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") +
+                         QString::fromStdString(wanted[i].name));
+    }
+    if (stage.table().record().size() != payslips.recordLength())
+        raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
+}
+
+void appendNewPayslips(WorkArea& stage, const NewPayslips& payslips) {
+    for (size_t k = 0; k < payslips.size(); ++k) {
         if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
-        stage.putRecord(p);
+        if (const Values* values = payslips.keptValues(k))
+            stage.putRecord(*values);
+        else
+            check(stage.table().putRecord(payslips.record(k)));
     }
     stage.commit();
 }
 
-// QZVALORIGUAL of the value stored at pos and value. A text stored for a text
-// is compared on the field's bytes, each widened as the read would widen it,
-// without their trailing blanks: the comparison QZVALORIGUAL makes of the two
-// texts, without building the stored one.
+// QZVALORIGUAL of the value stored at pos and value.
 bool storedEquals(const WorkArea& area, int pos, const Value& value) {
-    if (pos <= area.fieldCount() && value.isCharacter() && area.table().fields()[size_t(pos) - 1].type == 'C')
-        return runtime::fieldTextEquals(area.table().raw(pos), value.text());
+    if (pos <= area.fieldCount())
+        return readsBackAs(area.table().fields()[size_t(pos) - 1], area.table().raw(pos), value);
     return QZVALORIGUAL(area.fieldGet(pos), value);
 }
 
-void checkNewPayslips(WorkArea& stage, const std::vector<Values>& payslips) {
+// Each new payslip's values read back from its rendered record, so a staged
+// record holding the same bytes holds the same values. A staged record of
+// other bytes is compared field by field with the rendered one; kept values
+// are compared field by field as they are.
+void checkNewPayslips(WorkArea& stage, const NewPayslips& payslips) {
     const Dictionary dict = QZDEF(kPayslips);
     const uint32_t first = stage.lastRec() - static_cast<uint32_t>(payslips.size()) + 1;
+    const std::vector<dbf::FieldInfo>& layout = payslips.layout();
     for (size_t k = 0; k < payslips.size(); ++k) {
         stage.goTo(first + static_cast<uint32_t>(k));
-        for (size_t i = 0; i < dict.size(); ++i)
-            if (!storedEquals(stage, static_cast<int>(i) + 1, payslips[k][i]))
-                raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") + dict[i].name);
+        const Values* values = payslips.keptValues(k);
+        if (!values && stage.table().record().substr(1) == payslips.record(k).substr(1)) continue;
+        for (size_t i = 0; i < dict.size(); ++i) {
+            const bool same =
+                values ? storedEquals(stage, static_cast<int>(i) + 1, (*values)[i])
+                       : storedEquals(stage, static_cast<int>(i) + 1,
+                                      runtime::valueFromField(layout[i], payslips.record(k).substr(layout[i].offset,
+                                                                                                   layout[i].width)));
+            if (!same) raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") + dict[i].name);
+        }
     }
 }
 
@@ -142,11 +179,17 @@ void closeIfOpen(const QString& alias) {
 
 bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
                   const std::vector<ExistingPayslip>& existing) {
+    NewPayslips rendered(recordLayout(driverStructure(QZESTR(kPayslips))), payslips.size());
+    for (size_t k = 0; k < payslips.size(); ++k) rendered.put(k, payslips[k]);
+    return QZNOMPUBLICA(rendered, folder, existing);
+}
+
+bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder, const std::vector<ExistingPayslip>& existing) {
     runtime::SettingsGuard keepSettings;
     const QString staged = folder + QStringLiteral("NUEVO");
     const std::optional<runtime::FailureValue> failure = runProtected(
         [&] {
-            const QSet<QString> replace = keysToReplace(payslips, existing);
+            
             WorkArea& live = Database::require(kPayslips);
             live.commit();
             live.ordListClear();
@@ -158,7 +201,8 @@ bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
             Database::setDeletedHidden(false);
             WorkArea& stage = Database::require(kStage);
 
-            const std::vector<uint32_t> copied = copyKeptRecords(live, stage, replace);
+            checkStagedLayout(stage, payslips);
+            const std::vector<uint32_t> copied = copyKeptRecords(live, stage, payslips, existing);
             appendNewPayslips(stage, payslips);
             checkNewPayslips(stage, payslips);
             checkCopiedRecords(live, stage, copied);

@@ -7,6 +7,9 @@
 #include "payroll/WorkerCard.h"
 #include "runtime/Database.h"
 
+#include <optional>
+
+using payroll::flagOf;
 using payroll::numberOf;
 using payroll::setValue;
 using payroll::textOf;
@@ -49,7 +52,8 @@ struct CalcFields {
                    benPctCC = nom("BenPctCC"), benPctDe = nom("BenPctDe"), benPctFo = nom("BenPctFo"),
                    benImpCC = nom("BenImpCC"), benImpDe = nom("BenImpDe"), benImpFo = nom("BenImpFo"),
                    benTotal = nom("BenTotal"), empNeto = nom("EmpNeto"), benOk = nom("BenOK"),
-                   cotDias = nom("CotDias"), benDias = nom("BenDias"), cotTramos = nom("CotTramos");
+                   cotDias = nom("CotDias"), benDias = nom("BenDias"), cotTramos = nom("CotTramos"),
+                   benFam = nom("BenFam");
 };
 
 const CalcFields& calcFields() {
@@ -66,15 +70,14 @@ Decimal percentOf(const Decimal& amount, const Decimal& rate) {
 // card, so the large-family rule looks at this worker whatever the user has
 // selected; the selection comes back afterwards.
 bool benefitOptionsOnCard(const Dictionary& dict, const Values& payslip, uint32_t cardRecord) {
+    // Under the batch census nothing changes the cards: QZBENVAL's check made
+    // on the census's values of the card, without moving the worker table.
+    if (const BatchCensus* census = BatchCensus::active()) {
+        if (!flagOf(dict, payslip, calcFields().benFam)) return true;
+        return QZFAMUNICA(census->card(cardRecord));
+    }
     runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
     const uint32_t selected = workers.recNo();
-    // During the batch census nothing changes the cards, so the card being
-    // the current record already needs no move there and back.
-    if (BatchCensus::active() && selected == cardRecord && !workers.eof()) {
-        const bool ok = QZBENVAL(dict, payslip, QStringLiteral("HNOMINA"));
-        if (workers.recNo() != selected || workers.eof()) workers.goTo(selected);
-        return ok;
-    }
     workers.goTo(cardRecord);
     struct PutBack {
         runtime::WorkArea& area;
@@ -130,7 +133,10 @@ bool calculatePayslipInPlace(Values& v) {
     static const Dictionary& nom = payroll::dictionary(QStringLiteral("HNOMINA"));
     static const Dictionary& tab = payroll::dictionary(QStringLiteral("HTABLAS"));
     const CalcFields& f = calcFields();
-    runtime::SelectGuard selection;
+    // A worker thread of the batch has no tables: nothing to select there.
+    const bool worker = runtime::Database::refusedHere();
+    std::optional<runtime::SelectGuard> selection;
+    if (!worker) selection.emplace();
 
     // 1. The month.
     const QString month = textOf(nom, v, f.anMesNum).left(6);
@@ -148,32 +154,38 @@ bool calculatePayslipInPlace(Values& v) {
 
     // 4-6. The rate table in force.
     const BatchCensus* census = BatchCensus::active();
-    runtime::WorkArea& tables = runtime::Database::require(QStringLiteral("HTABLAS"));
-    uint32_t chosen = census ? census->chosenRateTable(year, period->to) : 0;
-    // Under the census only the calculation moves HTABLAS: a table this
-    // calculation left on the chosen record, in ANYO order, is still there.
-    const bool inPlace = chosen != 0 && census->rateTableLeftOn() == chosen && tables.recNo() == chosen &&
-                         !tables.eof() && tables.order() == u"ANYO";
-    if (chosen == 0) {
-        chosen = chooseRateTable(year, period->to);
-        if (census && chosen != 0) census->rememberChosenRateTable(year, period->to, chosen);
-    } else if (!inPlace) {
-        tables.setOrder(QStringLiteral("ANYO"));
+    const Values* checked = worker && census ? census->checkedRateTable(year, period->to) : nullptr;
+    if (worker && !checked) throw runtime::Database::AccessRefused{};
+    BatchCensus::RateTableRecord* kept = nullptr;
+    Values read;
+    if (!checked) {
+        runtime::WorkArea& tables = runtime::Database::require(QStringLiteral("HTABLAS"));
+        uint32_t chosen = census ? census->chosenRateTable(year, period->to) : 0;
+        // Under the census only the calculation moves HTABLAS: a table this
+        // calculation left on the chosen record, in ANYO order, is still there.
+        const bool inPlace = chosen != 0 && census->rateTableLeftOn() == chosen && tables.recNo() == chosen &&
+                             !tables.eof() && tables.order() == u"ANYO";
+        if (chosen == 0) {
+            chosen = chooseRateTable(year, period->to);
+            if (census && chosen != 0) census->rememberChosenRateTable(year, period->to, chosen);
+        } else if (!inPlace) {
+            tables.setOrder(QStringLiteral("ANYO"));
+        }
+        if (chosen == 0) {
+            kit::MsgStop(QStringLiteral("No hay tabla en HTABLAS para el año ") + year + u'.' + kCrLf +
+                             QStringLiteral("Grábela en Datos de... / Tablas por año."),
+                         kCalcular);
+            return false;
+        }
+        if (!inPlace) {
+            tables.goTo(chosen);
+            if (census) census->leaveRateTableOn(chosen);
+        }
+        kept = census ? census->rateTableRecord(chosen) : nullptr;
+        if (census && !kept) kept = &census->keepRateTableRecord(chosen, QZREGISTRO(QStringLiteral("HTABLAS")));
+        if (!kept) read = QZREGISTRO(QStringLiteral("HTABLAS"));
     }
-    if (chosen == 0) {
-        kit::MsgStop(QStringLiteral("No hay tabla en HTABLAS para el año ") + year + u'.' + kCrLf +
-                         QStringLiteral("Grábela en Datos de... / Tablas por año."),
-                     kCalcular);
-        return false;
-    }
-    if (!inPlace) {
-        tables.goTo(chosen);
-        if (census) census->leaveRateTableOn(chosen);
-    }
-    BatchCensus::RateTableRecord* kept = census ? census->rateTableRecord(chosen) : nullptr;
-    if (census && !kept) kept = &census->keepRateTableRecord(chosen, QZREGISTRO(QStringLiteral("HTABLAS")));
-    const Values read = kept ? Values() : QZREGISTRO(QStringLiteral("HTABLAS"));
-    const Values& t = kept ? kept->values : read;
+    const Values& t = checked ? *checked : kept ? kept->values : read;
     const Date inForce = payroll::dateOf(tab, t, f.fechaR);
     if (!inForce.isEmpty() && inForce > period->from) {
         kit::MsgStop(
@@ -183,7 +195,7 @@ bool calculatePayslipInPlace(Values& v) {
         return false;
     }
     // 7-8. The table's validity and the benefit percentages.
-    if (!kept || !kept->valid) {
+    if (!checked && (!kept || !kept->valid)) {
         if (!QZTABLAVAL(t)) return false;
         if (kept) kept->valid = true;
     }

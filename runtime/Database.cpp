@@ -27,6 +27,7 @@ bool isShareRefusal(const dbf::Status& status) {
 }  // namespace
 
 int Database::use(const QString& fileName, const QString& alias, ShareMode mode, bool readOnly) {
+    refuseHere();
     netErr_ = false;
     const QString path = withExtension(fileName);
     const QString name = alias.isEmpty() ? QFileInfo(path).completeBaseName().toUpper() : alias;
@@ -58,17 +59,20 @@ int Database::use(const QString& fileName, const QString& alias, ShareMode mode,
 }
 
 void Database::create(const QString& fileName, const std::vector<dbf::FieldSpec>& structure) {
+    refuseHere();
     const dbf::Status status = dbf::Table::create(withExtension(fileName).toStdString(), structure);
     if (!status.isOk()) throw RuntimeError::fromStatus(status).raisedHere();
 }
 
 WorkArea* Database::area(const QString& alias) {
+    refuseHere();
     for (const auto& a : areas_)
         if (a && a->alias().compare(alias, Qt::CaseInsensitive) == 0) return a.get();
     return nullptr;
 }
 
 WorkArea* Database::area(int number) {
+    refuseHere();
     if (number < 1 || number > static_cast<int>(areas_.size())) return nullptr;
     return areas_[number - 1].get();
 }
@@ -97,6 +101,7 @@ void Database::close(const QString& alias) {
 }
 
 void Database::closeAll() {
+    refuseHere();
     // Every area is closed even when one fails; the first failure is raised.
     std::optional<RuntimeError> first;
     for (auto& a : areas_) {
@@ -114,11 +119,13 @@ void Database::closeAll() {
 }
 
 void Database::commitAll() {
+    refuseHere();
     for (auto& a : areas_)
         if (a) a->commit();
 }
 
 std::vector<WorkArea*> Database::areas() {
+    refuseHere();
     std::vector<WorkArea*> out;
     for (auto& a : areas_)
         if (a) out.push_back(a.get());

@@ -2,7 +2,9 @@
 // The runtime's database state: numbered work areas (the lowest free number is
 // taken), the selected area, the program-wide settings "deleted records
 // hidden" and "automatic opening of the production index", and the
-// network-error flag set by a refused open or append. One GUI thread uses it.
+// network-error flag set by a refused open or append. One GUI thread uses it:
+// a worker thread runs under Database::RefusedHere, and any use of the work
+// areas there raises Database::AccessRefused instead of racing the GUI thread.
 #include <QString>
 
 #include <memory>
@@ -17,6 +19,22 @@ enum class ShareMode { Shared, Exclusive };
 
 class Database {
 public:
+    // Raised by a work-area look-up, an open, a close or a commit made under
+    // RefusedHere.
+    struct AccessRefused {};
+    // While alive, this thread may not use the work areas.
+    class RefusedHere {
+    public:
+        RefusedHere() : before_(refused_) { refused_ = true; }
+        ~RefusedHere() { refused_ = before_; }
+        RefusedHere(const RefusedHere&) = delete;
+        RefusedHere& operator=(const RefusedHere&) = delete;
+
+    private:
+        bool before_;
+    };
+    static bool refusedHere() { return refused_; }
+
     // Opens fileName (".DBF" added when it has no extension) in a new work area
     // under alias (empty: the file's base name in upper case) and selects it.
     // Returns the area number; 0 when another process refuses the share (the
@@ -56,6 +74,10 @@ private:
     static bool netErr_;
     static bool deletedHidden_;
     static bool autoOpen_;
+    static inline thread_local bool refused_ = false;
+    static void refuseHere() {
+        if (refused_) throw AccessRefused{};
+    }
 };
 
 // Puts back the selected work area when it goes out of scope.

@@ -9,11 +9,12 @@ namespace {
 
 // Texts of blanks for the usual field widths, made once and shared: every
 // empty record the program prepares holds one per text field, and a shared
-// copy costs no allocation. Wider ones are made when asked for.
+// copy costs no allocation. Wider ones are made when asked for. Each thread
+// has its own: threads copying one text would all count on the same memory.
 constexpr int kSharedBlankWidths = 256;
 
 QString blanks(int width) {
-    static const std::array<QString, kSharedBlankWidths> shared = [] {
+    thread_local const std::array<QString, kSharedBlankWidths> shared = [] {
         std::array<QString, kSharedBlankWidths> texts;
         for (int w = 0; w < kSharedBlankWidths; ++w) texts[size_t(w)] = QString(w, u' ');
         return texts;

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using kit::BoxKind;
@@ -183,6 +185,40 @@ TEST(MessageScript, AWaitBoxWithACountIsExpectedLikeAWaitBoxAndKeepsTheCounts) {
             done(2);
         });
         EXPECT_EQ(script.progressReported(), (std::vector<int>{1, 2}));
+    }
+    EXPECT_TRUE(collector.failures.isEmpty()) << collector.failures.join('\n').toStdString();
+}
+
+TEST(MessagesRefusedHere, NoBoxIsShownOrScriptedOnAThreadThatRefusesThem) {
+    FailureCollector collector;
+    {
+        kit::MessageScript script;
+        int refused = 0;
+        std::thread worker([&] {
+            const kit::MessagesRefusedHere guard;
+            const auto counts = [&](auto&& call) {
+                try {
+                    call();
+                } catch (const kit::MessageRefused&) {
+                    ++refused;
+                }
+            };
+            counts([] { kit::MsgStop(QStringLiteral("texto"), QStringLiteral("Título")); });
+            counts([] { kit::MsgAlert(QStringLiteral("texto"), QStringLiteral("Título")); });
+            counts([] { kit::MsgInfo(QStringLiteral("texto"), QStringLiteral("Título")); });
+            counts([] { kit::MsgYesNo(QStringLiteral("texto"), QStringLiteral("Título")); });
+            counts([] { kit::MsgWait(QStringLiteral("texto"), QStringLiteral("Título"), [] {}); });
+            counts([] { kit::MsgWaitCount(QStringLiteral("texto"), QStringLiteral("Título"), 1, nullptr); });
+            counts([] { kit::MsgBeep(); });
+            counts([] { kit::ErrorDialog(QStringLiteral("texto")); });
+        });
+        worker.join();
+        EXPECT_EQ(refused, 8);
+        EXPECT_EQ(script.beeps(), 0);
+        EXPECT_TRUE(script.shown().isEmpty()) << script.shown().join('\n').toStdString();
+        // This thread still shows its boxes.
+        script.stop(QStringLiteral("Título"), QStringLiteral("texto"));
+        kit::MsgStop(QStringLiteral("texto"), QStringLiteral("Título"));
     }
     EXPECT_TRUE(collector.failures.isEmpty()) << collector.failures.join('\n').toStdString();
 }

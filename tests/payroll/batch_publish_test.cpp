@@ -13,7 +13,9 @@
 #include "datastore/DataDictionary.h"
 #include "datastore/TablePreparation.h"
 #include "kit/MessageScript.h"
+#include "datastore/IndexTags.h"
 #include "payroll/BatchPayroll.h"
+#include "payroll/NewPayslips.h"
 #include "payroll/OfficialTables.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
@@ -212,6 +214,80 @@ TEST_F(BatchPublishTest, ARecordWrittenWrongInTheStagedTableStopsThePublication)
             EXPECT_EQ(now, before);  // nothing installed
         }
     }
+}
+
+TEST_F(BatchPublishTest, NewPayslipsAreRenderedAsThePutOfAWholeRecordRendersThem) {
+    const std::vector<dbf::FieldSpec> structure = driverStructure(QZESTR(QStringLiteral("HNOMINA")));
+    Database::create(QStringLiteral("PRUEBA"), structure);
+    ASSERT_NE(Database::use(QStringLiteral("PRUEBA"), QStringLiteral("PRUEBA"), runtime::ShareMode::Exclusive), 0);
+    runtime::WorkArea& table = Database::require(QStringLiteral("PRUEBA"));
+    const std::vector<dbf::FieldInfo> layout = recordLayout(structure);
+    const std::vector<dbf::FieldInfo>& created = table.table().fields();
+    ASSERT_EQ(layout.size(), created.size());
+    for (size_t i = 0; i < layout.size(); ++i) {
+        EXPECT_EQ(layout[i].name, created[i].name);
+        EXPECT_EQ(layout[i].type, created[i].type);
+        EXPECT_EQ(layout[i].width, created[i].width);
+        EXPECT_EQ(layout[i].decimals, created[i].decimals);
+        EXPECT_EQ(layout[i].offset, created[i].offset);
+    }
+    const std::vector<Values> payslips = {
+        payslipFor("202603"),
+        payslipFor("202612", "0042",
+                   {{"Nombre", "MARÍA ÑÚÑEZ"},
+                    {"Liquido", payroll_tests::dec("-12.50")},
+                    {"TiposOK", true},
+                    {"CotDesde", Date(2026, 12, 1)},
+                    {"Salario", payroll_tests::dec("7.275")}}),  // rounded by the field, within its width
+    };
+    NewPayslips rendered(layout, payslips.size());
+    for (size_t k = 0; k < payslips.size(); ++k) {
+        rendered.put(k, payslips[k]);
+        ASSERT_TRUE(table.append());
+        table.putRecord(payslips[k]);
+        EXPECT_EQ(std::string(rendered.record(k)), std::string(table.table().record())) << "payslip " << k;
+    }
+    // 7.275 is stored as 7.28, which no longer reads back as the value: the
+    // values are kept, for the check to name the field.
+    EXPECT_EQ(rendered.keptValues(0), nullptr);
+    ASSERT_NE(rendered.keptValues(1), nullptr);
+    EXPECT_EQ(*rendered.keptValues(1), payslips[1]);
+}
+
+TEST_F(BatchPublishTest, APayslipThatTheTableCannotHoldIsKeptForThePutAndTheCheck) {
+    const Dictionary dict = QZDEF(QStringLiteral("HNOMINA"));
+    const std::vector<dbf::FieldInfo> layout = recordLayout(driverStructure(QZESTR(QStringLiteral("HNOMINA"))));
+    const struct {
+        const char* what;
+        Values values;
+        bool kept;
+    } cases[] = {
+        {"a calculated payslip", payslipFor("202603"), false},
+        {"more decimals than the field", payslipFor("202603", "0001", {{"Salario", payroll_tests::dec("1.234")}}),
+         true},
+        {"a text wider than the field", payslipFor("202603", "0001", {{"Dni", QString(200, u'X')}}), true},
+        {"a text in a number field", payslipFor("202603", "0001", {{"Salario", "MIL"}}), true},
+        {"a value short", [] {
+             Values v = payslipFor("202603");
+             v.pop_back();
+             return v;
+         }(), true},
+    };
+    for (const auto& c : cases) {
+        NewPayslips rendered(layout, 1);
+        rendered.put(0, c.values);
+        EXPECT_EQ(rendered.keptValues(0) != nullptr, c.kept) << c.what;
+    }
+    // Published, the payslip of more decimals stops at its field, as before.
+    Database::close(QStringLiteral("HNOMINA"));
+    Database::use(QStringLiteral("HNOMINA"), QStringLiteral("HNOMINA"), runtime::ShareMode::Exclusive);
+    const QString folder = QZTMPNOM();
+    ASSERT_FALSE(folder.isEmpty());
+    kit::MessageScript script;
+    script.stop(QStringLiteral("Lote de nóminas"),
+                QStringLiteral("No coincide el cálculo guardado temporal: ") +
+                    dict[size_t(QZPOS(dict, QStringLiteral("Salario"))) - 1].name);
+    EXPECT_FALSE(QZNOMPUBLICA({payslipFor("202603", "0001", {{"Salario", payroll_tests::dec("1.234")}})}, folder, {}));
 }
 
 }  // namespace
