@@ -114,6 +114,11 @@ public:
     // createTag() of each in order, except that every name and expression is
     // checked before anything is written. The last one becomes the order.
     Status createTags(const std::vector<TagSpec>& specs);
+    // Calls fn with every record from 1 to the record count, deleted ones
+    // included, read straight from the file in large chunks once the current
+    // record's changes are written; the record pointer stays where it is. An
+    // error answered by fn stops the walk and is answered.
+    Status forEachRecord(const std::function<Status(uint32_t recno, std::string_view record)>& fn);
     Status destroyTag(std::string_view tagName);
     // The current tag's key of the current record (empty in natural order).
     Status currentKey(std::string* key);

@@ -15,7 +15,7 @@ constexpr size_t kChunkBytes = 1 << 20;
 
 // Calls fn(recno, record) for every record, deleted ones included, reading
 // the file in large chunks.
-static Status forEachRecord(DbfFile& dbf, uint32_t count,
+static Status eachRecordOf(DbfFile& dbf, uint32_t count,
                             const std::function<Status(uint32_t, std::string_view)>& fn) {
     // The file is read directly, so appends still held back must be in it first.
     if (Status f = dbf.flush(); !f) return f;
@@ -34,6 +34,14 @@ static Status forEachRecord(DbfFile& dbf, uint32_t count,
         first += n;
     }
     return Status::ok();
+}
+
+Status Table::forEachRecord(const std::function<Status(uint32_t, std::string_view)>& fn) {
+    Status s = goCold();
+    if (!s) return s;
+    uint32_t count = 0;
+    if (!(s = dbf_->countRecords(&count))) return s;
+    return eachRecordOf(*dbf_, count, fn);
 }
 
 Status Table::createTag(std::string_view tagName, std::string_view expression, const std::string& bagPath) {
@@ -118,7 +126,7 @@ Status Table::createTags(const std::vector<TagSpec>& specs) {
         b.keys.reserve(recCount_);
     }
     std::string key;
-    s = forEachRecord(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
+    s = eachRecordOf(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
         view.set(record);
         for (size_t i = 0; i < usable; ++i) {
             Status k = builds[i].expr->makeKey(view, builds[i].keyLen, &key);
@@ -237,7 +245,7 @@ Status Table::checkIndexes() {
         std::vector<cdx::NodeEntry> want;
         want.reserve(recCount_);
         std::string key;
-        s = forEachRecord(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
+        s = eachRecordOf(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
             Status k = makeKey(t, record, &key);
             if (k) want.push_back({key, recno, 0});
             return k;

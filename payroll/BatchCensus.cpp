@@ -4,6 +4,7 @@
 
 #include "runtime/Database.h"
 #include "runtime/FieldValue.h"
+#include "runtime/RuntimeError.h"
 
 #include <algorithm>
 
@@ -45,23 +46,36 @@ BatchCensus::BatchCensus() : serial_(nextSerial.fetch_add(1) + 1), previous_(cur
     cardLength_ = workers.table().record().size();
     cardCount_ = workers.lastRec();
     cardRecords_.reserve(cardLength_ * cardCount_);
+    // A field the table lacks is read by name, which raises as the walk did.
+    const auto fieldOf = [&](const char* name) {
+        const int pos = workers.fieldPos(QString::fromLatin1(name));
+        return pos == 0 ? nullptr : &cardFields_[size_t(pos - 1)];
+    };
+    const auto value = [&](const dbf::FieldInfo* f, const char* name, std::string_view record) {
+        if (!f) return workers.fieldGet(QString::fromLatin1(name));
+        return runtime::valueFromField(*f, record.substr(f->offset, f->width));
+    };
+    const dbf::FieldInfo* claveTra = fieldOf("ClaveTra");
+    const dbf::FieldInfo* famNum = fieldOf("FamNum");
+    const dbf::FieldInfo* antiguedad = fieldOf("Antiguedad");
+    const dbf::FieldInfo* fechaB = fieldOf("FechaB");
     std::vector<std::pair<uint32_t, QString>> keys;
     keys.reserve(workers.lastRec());
-    const uint32_t back = workers.recNo();
-    for (uint32_t n = 1; n <= cardCount_; ++n) {
-        workers.goTo(n);
-        const std::string_view record = workers.table().record();
+    const dbf::Status read = workers.table().forEachRecord([&](uint32_t n, std::string_view record) {
+        if (n > cardCount_) return dbf::Status::ok();
         cardRecords_.append(record.data(), std::min(record.size(), cardLength_));
         cardRecords_.resize(size_t(n) * cardLength_, ' ');
-        if (workers.deleted()) continue;
-        const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
+        if (!record.empty() && record[0] == '*') return dbf::Status::ok();
+        const QString key = value(claveTra, "ClaveTra", record).text();
         workersByKey_[key].push_back(n);
         keys.emplace_back(n, key);
-        if (workers.fieldGet(QStringLiteral("FamNum")).logical())
-            family_.push_back({runtime::trimRight(key), workers.fieldGet(QStringLiteral("Antiguedad")).date(),
-                               workers.fieldGet(QStringLiteral("FechaB")).date()});
-    }
-    workers.goTo(back);
+        if (value(famNum, "FamNum", record).logical())
+            family_.push_back({runtime::trimRight(key), value(antiguedad, "Antiguedad", record).date(),
+                               value(fechaB, "FechaB", record).date()});
+        return dbf::Status::ok();
+    });
+    if (!read.isOk()) throw runtime::RuntimeError::fromStatus(read);
+    cardRecords_.resize(size_t(cardCount_) * cardLength_, ' ');
     sameKeyAs_.assign(size_t(workers.lastRec()) + 1, nullptr);
     for (const auto& [n, key] : keys) sameKeyAs_[n] = &*workersByKey_.constFind(key);
     keyPos_ = payroll::fieldPos(dict, QStringLiteral("ClaveTra"));
@@ -182,6 +196,20 @@ const Values& BatchCensus::card(uint32_t recno) const {
     kept.census = serial_;
     kept.recno = recno;
     return kept.values;
+}
+
+bool BatchCensus::cardDeleted(uint32_t recno) const {
+    return recno >= 1 && recno <= cardCount_ && cardRecords_[size_t(recno - 1) * cardLength_] == '*';
+}
+
+runtime::Value BatchCensus::cardField(uint32_t recno, int pos) const {
+    const dbf::FieldInfo& f = cardFields_.at(size_t(pos - 1));
+    const std::string_view record =
+        recno >= 1 && recno <= cardCount_
+            ? std::string_view(cardRecords_).substr(size_t(recno - 1) * cardLength_, cardLength_)
+            : std::string_view();
+    return runtime::valueFromField(f, f.offset + size_t(f.width) <= record.size() ? record.substr(f.offset, f.width)
+                                                                                  : std::string_view());
 }
 
 const runtime::Value* BatchCensus::employerNif(uint32_t recno) const {

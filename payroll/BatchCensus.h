@@ -84,6 +84,10 @@ public:
     // calculating it both read the card, so each thread keeps the last card it
     // converted: the answer holds until that thread asks for another card.
     const Values& card(uint32_t recno) const;
+    // The worker record at recno as read when the census was taken: whether
+    // it is deleted, and the value of its field at pos (1-based, the table's).
+    bool cardDeleted(uint32_t recno) const;
+    runtime::Value cardField(uint32_t recno, int pos) const;
     // The Nif of the employer at recno (a record not deleted), or null when the
     // employer table has no such field.
     const runtime::Value* employerNif(uint32_t recno) const;

@@ -62,25 +62,32 @@ struct WalkStop {
     QString failure;
 };
 
-// The walk's own checks, by record number: the records to build a payslip for,
-// in order, up to the first record that stops the batch.
+// The walk's own checks, by record number, on the records as the census read
+// them: the records to build a payslip for, in order, up to the first record
+// that stops the batch.
 std::vector<uint32_t> recordsToBuild(WorkArea& workers, const BatchCensus& census, const QString& relationKey,
                                      const runtime::Date& first, const runtime::Date& last,
                                      std::optional<WalkStop>& stop) {
+    // A field the table lacks is read by name, which raises its error.
+    const auto position = [&](const char* name) { return workers.fieldPos(QString::fromLatin1(name)); };
+    const int keyPos = position("ClaveTra"), hiredPos = position("Antiguedad"), leftPos = position("FechaB"),
+              namePos = position("NombreTra");
+    const auto field = [&](uint32_t n, int pos, const char* name) {
+        return pos != 0 ? census.cardField(n, pos) : workers.fieldGet(QString::fromLatin1(name));
+    };
     std::vector<uint32_t> records;
     // A relation key met already: its cards (one list per key) seen before.
     std::vector<bool> keySeen(size_t(workers.lastRec()) + 1, false);
     const uint32_t count = workers.lastRec();
     for (uint32_t n = 1; n <= count; ++n) {
-        workers.goTo(n);
-        if (workers.deleted()) continue;
-        const QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
+        if (census.cardDeleted(n)) continue;
+        const QString key = field(n, keyPos, "ClaveTra").text();
         if (!relationKey.isEmpty() && runtime::trimRight(key) != runtime::trimRight(relationKey)) continue;
-        const runtime::Date hired = workers.fieldGet(QStringLiteral("Antiguedad")).date();
-        const runtime::Date left = workers.fieldGet(QStringLiteral("FechaB")).date();
+        const runtime::Date hired = field(n, hiredPos, "Antiguedad").date();
+        const runtime::Date left = field(n, leftPos, "FechaB").date();
         if (hired.isEmpty() || (!left.isEmpty() && left < hired)) {
             stop = WalkStop{n, QStringLiteral("Fecha de alta/baja incoherente en ") +
-                                   runtime::trimRight(workers.fieldGet(QStringLiteral("NombreTra")).text()) +
+                                   runtime::trimRight(field(n, namePos, "NombreTra").text()) +
                                    QStringLiteral(". No se ha guardado el lote.")};
             break;
         }

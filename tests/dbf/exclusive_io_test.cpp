@@ -104,6 +104,56 @@ TEST_F(HeldBackDate, ExclusiveAppendsGiveTheSameFilesAndAnswersAsSharedOnes) {
     EXPECT_EQ(runs[0].dbf.size(), 418u + 400u * 218u + 1u);
 }
 
+// A walk over the file's records sees every record as the table does: held
+// back appends, the current record's unsaved change and deleted records,
+// and leaves the record pointer where it was.
+TEST_F(HeldBackDate, AWalkOverTheRecordsSeesWhatTheTableHolds) {
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        const std::string path = dir_.file(shared ? "WS.DBF" : "WX.DBF");
+        ASSERT_TRUE(Table::create(path, hempresaFields()));
+        auto t = openTable(path, mode(shared));
+        ASSERT_TRUE(t);
+        for (uint32_t n = 1; n <= 300; ++n) {
+            ASSERT_TRUE(t->append());
+            ASSERT_TRUE(t->put("NOMBRE", nameOf(n)));
+            if (n % 9 == 0) {
+                ASSERT_TRUE(t->deleteRecord());
+            }
+            if (shared) {
+                ASSERT_TRUE(t->unlock());
+            }
+        }
+        bool locked = false;
+        ASSERT_TRUE(t->rlock(5, &locked));
+        ASSERT_TRUE(t->goTo(5));
+        ASSERT_TRUE(t->put("NOMBRE", "CAMBIADO"));  // not yet written
+        std::vector<std::string> walked;
+        ASSERT_TRUE(t->forEachRecord([&](uint32_t recno, std::string_view record) {
+            EXPECT_EQ(recno, walked.size() + 1);
+            walked.emplace_back(record);
+            return Status::ok();
+        }));
+        EXPECT_EQ(t->recNo(), 5u);
+        ASSERT_EQ(walked.size(), 300u);
+        for (uint32_t n = 1; n <= 300; ++n) {
+            ASSERT_TRUE(t->goTo(n));
+            EXPECT_EQ(walked[n - 1], std::string(t->record())) << n;
+        }
+        EXPECT_NE(walked[4].find("CAMBIADO"), std::string::npos);
+        EXPECT_EQ(walked[8][0], '*');
+        // An error answered by the walk stops it and is answered.
+        size_t calls = 0;
+        const Status stopped = t->forEachRecord([&](uint32_t recno, std::string_view) {
+            ++calls;
+            return recno == 7 ? Status::fail(EG_ARG, 0, 0, path) : Status::ok();
+        });
+        EXPECT_FALSE(stopped);
+        EXPECT_EQ(calls, 7u);
+        ASSERT_TRUE(t->close());
+    }
+}
+
 // A held-back write that fails is the write error it is, at the call that
 // made it; a transient fault loses nothing (the records are written by the
 // next attempt) and a persistent one is still an error at close.
