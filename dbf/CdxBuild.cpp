@@ -23,6 +23,7 @@ void KeyList::add(std::string_view key, uint32_t recno) {
     bytes_.append(key.data(), n);
     bytes_.append(size_t(keyLen_) - n, type_ == KeyType::Character ? ' ' : '\0');
     recnos_.push_back(recno);
+    sorted_ = false;
 }
 
 namespace {
@@ -36,6 +37,7 @@ uint64_t bigEndian64(const uint8_t* p) {
 }  // namespace
 
 void KeyList::sort() {
+    if (sorted_) return;
     const size_t n = recnos_.size(), len = size_t(keyLen_);
     std::string weighted;
     if (type_ == KeyType::Character) {
@@ -79,6 +81,7 @@ void KeyList::sort() {
     }
     bytes_ = std::move(bytes);
     recnos_ = std::move(recnos);
+    sorted_ = true;
 }
 
 namespace {

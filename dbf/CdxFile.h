@@ -51,12 +51,14 @@ public:
     KeyType type() const { return type_; }
     std::string_view key(size_t i) const { return std::string_view(bytes_).substr(i * keyLen_, keyLen_); }
     uint32_t recno(size_t i) const { return recnos_[i]; }
-    // Sorts by (key in collation order, record number).
+    // Sorts by (key in collation order, record number); a list sorted since
+    // its last add is left as it is.
     void sort();
 
 private:
     int keyLen_;
     KeyType type_;
+    bool sorted_ = true;
     std::string bytes_;
     std::vector<uint32_t> recnos_;
 };

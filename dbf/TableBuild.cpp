@@ -1,6 +1,9 @@
 // Table: creating, destroying and checking tags.
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <functional>
+#include <thread>
 
 #include "dbf/Table.h"
 #include "dbf/TablePaths.h"
@@ -11,12 +14,40 @@ namespace {
 
 constexpr size_t kChunkBytes = 1 << 20;
 
+// Runs every task and waits for all: the first on this thread, the others on
+// threads of their own (on this thread too when one cannot be started). An
+// exception of a task is raised here afterwards, the first task's first.
+void runTogether(const std::vector<std::function<void()>>& tasks) {
+    std::vector<std::exception_ptr> thrown(tasks.size());
+    const auto run = [&](size_t i) {
+        try {
+            tasks[i]();
+        } catch (...) {
+            thrown[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<size_t> here;
+    for (size_t i = 1; i < tasks.size(); ++i) {
+        try {
+            threads.emplace_back(run, i);
+        } catch (const std::exception&) {
+            here.push_back(i);
+        }
+    }
+    if (!tasks.empty()) run(0);
+    for (size_t i : here) run(i);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : thrown)
+        if (e) std::rethrow_exception(e);
+}
+
 }  // namespace
 
-// Calls fn(recno, record) for every record, deleted ones included, reading
-// the file in large chunks.
-static Status eachRecordOf(DbfFile& dbf, uint32_t count,
-                            const std::function<Status(uint32_t, std::string_view)>& fn) {
+// Calls fn(first, n, records) for every run of n records from record first,
+// deleted ones included, reading the file in large chunks.
+static Status eachChunkOf(DbfFile& dbf, uint32_t count,
+                          const std::function<Status(uint32_t, uint32_t, std::string_view)>& fn) {
     // The file is read directly, so appends still held back must be in it first.
     if (Status f = dbf.flush(); !f) return f;
     const size_t len = dbf.recordLength();
@@ -29,11 +60,22 @@ static Status eachRecordOf(DbfFile& dbf, uint32_t count,
         Status s = dbf.file()->read(dbf.headerLength() + uint64_t(first - 1) * len, buf.data(), buf.size(), &got);
         if (!s) return dbf.ioError(s, EG_READ, EDBF_READ);
         if (got != buf.size()) return dbf.corrupt("record cut short");
-        for (uint32_t i = 0; i < n; ++i)
-            if (!(s = fn(first + i, std::string_view(buf).substr(i * len, len)))) return s;
+        if (!(s = fn(first, n, buf))) return s;
         first += n;
     }
     return Status::ok();
+}
+
+// Calls fn(recno, record) for every record, deleted ones included, reading
+// the file in large chunks.
+static Status eachRecordOf(DbfFile& dbf, uint32_t count,
+                            const std::function<Status(uint32_t, std::string_view)>& fn) {
+    const size_t len = dbf.recordLength();
+    return eachChunkOf(dbf, count, [&](uint32_t first, uint32_t n, std::string_view records) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (Status s = fn(first + i, records.substr(i * len, len)); !s) return s;
+        return Status::ok();
+    });
 }
 
 Status Table::forEachRecord(const std::function<Status(uint32_t, std::string_view)>& fn) {
@@ -125,21 +167,41 @@ Status Table::createTags(const std::vector<TagSpec>& specs) {
         b.keys = KeyList(b.keyLen, b.type);
         b.keys.reserve(recCount_);
     }
-    std::string key;
-    s = eachRecordOf(*dbf_, recCount_, [&](uint32_t recno, std::string_view record) {
-        view.set(record);
-        for (size_t i = 0; i < usable; ++i) {
-            Status k = builds[i].expr->makeKey(view, builds[i].keyLen, &key);
-            if (!k) {
+    // Each chunk of records is read on this thread and its keys made for
+    // every tag at once, one thread per tag. A tag stops at its first failing
+    // record; then, as in one pass over the records, the first failing tag
+    // and the ones after it are not created.
+    std::vector<Status> failed(builds.size());
+    s = eachChunkOf(*dbf_, recCount_, [&](uint32_t first, uint32_t n, std::string_view records) {
+        const size_t len = dbf_->recordLength();
+        std::vector<std::function<void()>> tasks;
+        for (size_t i = 0; i < usable; ++i)
+            tasks.push_back([&, i] {
+                RecordBytes record(*dbf_, byName_, alias_);
+                std::string key;
+                for (uint32_t r = 0; r < n; ++r) {
+                    record.set(records.substr(r * len, len));
+                    Status k = builds[i].expr->makeKey(record, builds[i].keyLen, &key);
+                    if (!k) {
+                        failed[i] = std::move(k);
+                        return;
+                    }
+                    builds[i].keys.add(key, first + r);
+                }
+            });
+        runTogether(tasks);
+        for (size_t i = 0; i < usable; ++i)
+            if (!failed[i]) {
+                failure = failed[i];
                 usable = i;
-                failure = std::move(k);
-                break;
             }
-            builds[i].keys.add(key, recno);
-        }
         return usable > 0 ? Status::ok() : failure;
     });
     if (!s) return s;
+    // The sorts too, one thread per tag.
+    std::vector<std::function<void()>> sorts;
+    for (size_t i = 0; i < usable; ++i) sorts.push_back([&, i] { builds[i].keys.sort(); });
+    runTogether(sorts);
 
     // Each bag goes to disk once, after the last of its new tags (or at the
     // first failure), not after every tag.
