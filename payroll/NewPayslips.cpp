@@ -12,12 +12,12 @@
 std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldSpec>& structure) {
     std::vector<dbf::FieldInfo> layout;
     uint32_t offset = 1;
-    for (const dbf::FieldSpec& spec : structure) {
+    for (const dbf::FieldSpec& given : structure) {
         dbf::FieldInfo f;
-        for (char c : spec.name) f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(spec.type)));
-        f.width = static_cast<uint16_t>(spec.width);
-        f.decimals = f.type == 'C' ? 0 : static_cast<uint8_t>(spec.decimals);
+        for (char c : given.name) f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(given.type)));
+        f.width = static_cast<uint16_t>(given.width);
+        f.decimals = f.type == 'C' ? 0 : static_cast<uint8_t>(given.decimals);
         f.offset = offset;
         offset += f.width;
         layout.push_back(std::move(f));
