@@ -298,6 +298,16 @@ Status DbfFile::appendRecord(uint32_t recno, const std::string& record) {
     return Status::ok();
 }
 
+Status DbfFile::appendRecords(uint32_t recno, std::string_view records) {
+    if (!exclusive() || records.size() % recordLength_ != 0) return Status::fail(EG_ARG, 0, 0, path_);
+    if (Status s = flush(); !s) return s;
+    aheadCount_ = 0;
+    unsynced_ = true;
+    Status s = file_->write(offsetOf(recno), records.data(), records.size());
+    if (!s) return ioError(s, EG_WRITE, EDBF_WRITE);
+    return Status::ok();
+}
+
 Status DbfFile::flush() {
     if (pendingCount_ == 0) return Status::ok();
     aheadCount_ = 0;

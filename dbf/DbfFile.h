@@ -93,6 +93,9 @@ public:
     // writes, the end mark, sync(), close. Callers of file() that read the
     // records directly call countRecords() or flush() first.
     Status appendRecord(uint32_t recno, const std::string& record);
+    // Writes whole records just after the last one (the first is recno), in
+    // one write, after any held back. Exclusive use only.
+    Status appendRecords(uint32_t recno, std::string_view records);
     // Writes the held-back appends. A failure is the write error it is and the
     // records stay held, so a later flush tries them again.
     Status flush();

@@ -164,6 +164,10 @@ public:
 
     // --- records ---
     Status append();
+    // Appends whole records of this table's layout, one after another, as
+    // append() and putRecord() of each would; the last becomes current. In
+    // exclusive use of a table without tags they go to the file in one write.
+    Status appendRecords(std::string_view records);
     Status deleteRecord();
     Status recall();
     Status commit();

@@ -140,6 +140,30 @@ Status Table::append() {
     return Status::ok();
 }
 
+Status Table::appendRecords(std::string_view records) {
+    const size_t len = dbf_->recordLength();
+    if (len == 0 || records.size() % len != 0) return Status::fail(EG_ARG, 0, 0, path_);
+    if (records.empty()) return Status::ok();
+    Status s;
+    if (options_.shared || !tags_.empty() || options_.readOnly || !dbf_->writable()) {
+        // Locks, keys or a refusal: one record at a time.
+        for (size_t at = 0; at < records.size(); at += len)
+            if (!(s = append()) || !(s = putRecord(records.substr(at, len)))) return s;
+        return s;
+    }
+    if (!(s = checkWritableIndexes()) || !(s = goCold())) return s;
+    const uint32_t first = recCount_ + 1;
+    if (!(s = dbf_->appendRecords(first, records))) return s;
+    recCount_ = first + static_cast<uint32_t>(records.size() / len) - 1;
+    recno_ = recCount_;
+    rec_.assign(records.substr(records.size() - len));
+    bof_ = eof_ = found_ = false;
+    hot_ = appended_ = false;
+    written_ = true;
+    if (cursor_) cursor_->reset();
+    return Status::ok();
+}
+
 Status Table::deleteRecord() {
     if (eof_) return Status::ok();
     Status s = checkWrite();

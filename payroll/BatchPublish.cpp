@@ -110,13 +110,20 @@ void checkStagedLayout(const WorkArea& stage, const NewPayslips& payslips) {
         raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
 }
 
+// The rendered records go in as they are, each run of them at once; a payslip
+// with kept values goes through the put of its values.
 void appendNewPayslips(WorkArea& stage, const NewPayslips& payslips) {
-    for (size_t k = 0; k < payslips.size(); ++k) {
-        if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
-        if (const Values* values = payslips.keptValues(k))
+    for (size_t k = 0; k < payslips.size();) {
+        if (const Values* values = payslips.keptValues(k)) {
+            if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
             stage.putRecord(*values);
-        else
-            check(stage.table().putRecord(payslips.record(k)));
+            ++k;
+            continue;
+        }
+        size_t run = 1;
+        while (k + run < payslips.size() && !payslips.keptValues(k + run)) ++run;
+        check(stage.table().appendRecords(payslips.records(k, run)));
+        k += run;
     }
     stage.commit();
 }

@@ -43,6 +43,10 @@ public:
     std::string_view record(size_t k) const {
         return std::string_view(records_.get() + k * recordLength_, recordLength_);
     }
+    // The records of payslips first .. first + count - 1, one after another.
+    std::string_view records(size_t first, size_t count) const {
+        return std::string_view(records_.get() + first * recordLength_, count * recordLength_);
+    }
     // The values of payslip k when they are kept, else null.
     const Values* keptValues(size_t k) const { return kept_[k] ? &*kept_[k] : nullptr; }
 

@@ -104,6 +104,57 @@ TEST_F(HeldBackDate, ExclusiveAppendsGiveTheSameFilesAndAnswersAsSharedOnes) {
     EXPECT_EQ(runs[0].dbf.size(), 418u + 400u * 218u + 1u);
 }
 
+// Records appended whole, at once, make the same files as appending each and
+// putting its bytes: in exclusive use (one write), in shared use and with a
+// tag to keep (one at a time); the last becomes current.
+TEST_F(HeldBackDate, RecordsAppendedWholeAreThoseOfAppendsOneByOne) {
+    const auto recordsOf = [](Table& t, uint32_t from, uint32_t count) {
+        std::string out;
+        for (uint32_t n = from; n < from + count; ++n) {
+            std::string r(t.record().size(), ' ');
+            const std::string name = nameOf(n);
+            r.replace(1 + 4, name.size(), name);  // past NUMCLIENTE, into NIF and on
+            if (n % 5 == 0) r[0] = '*';
+            out += r;
+        }
+        return out;
+    };
+    for (bool shared : {false, true}) {
+        for (bool withTag : {false, true}) {
+            SCOPED_TRACE(std::string(shared ? "shared" : "exclusive") + (withTag ? ", with a tag" : ""));
+            std::string files[2];
+            for (int whole = 0; whole < 2; ++whole) {
+                const std::string path = dir_.file("A" + std::to_string(shared) + std::to_string(withTag) +
+                                                   std::to_string(whole) + ".DBF");
+                ASSERT_TRUE(Table::create(path, hempresaFields()));
+                auto t = openTable(path, mode(shared));
+                ASSERT_TRUE(t);
+                if (withTag) {
+                    ASSERT_TRUE(t->createTag("NOMBRE", "NOMBRE"));
+                }
+                ASSERT_TRUE(t->append());  // one record before, still current
+                ASSERT_TRUE(t->put("NOMBRE", "PRIMERO"));
+                const std::string records = recordsOf(*t, 2, 300);
+                const size_t len = t->record().size();
+                if (whole) {
+                    ASSERT_TRUE(t->appendRecords(records));
+                } else {
+                    for (size_t at = 0; at < records.size(); at += len) {
+                        ASSERT_TRUE(t->append());
+                        ASSERT_TRUE(t->putRecord(std::string_view(records).substr(at, len)));
+                    }
+                }
+                EXPECT_EQ(t->recNo(), 301u);
+                EXPECT_EQ(std::string(t->record()), records.substr(records.size() - len));
+                EXPECT_FALSE(t->appendRecords(std::string(len + 1, ' ')));  // not whole records
+                ASSERT_TRUE(t->close());
+                files[whole] = readText(path);
+            }
+            EXPECT_EQ(files[0], files[1]);
+        }
+    }
+}
+
 // A walk over the file's records sees every record as the table does: held
 // back appends, the current record's unsaved change and deleted records,
 // and leaves the record pointer where it was.
