@@ -24,6 +24,12 @@ struct KeptCard {
 };
 thread_local KeptCard keptCard;
 
+// The value of a field in a record (nothing read past a short record).
+runtime::Value valueIn(const dbf::FieldInfo& field, std::string_view record) {
+    const bool whole = field.offset + size_t(field.width) <= record.size();
+    return runtime::valueFromField(field, whole ? record.substr(field.offset, field.width) : std::string_view());
+}
+
 
 template <class F>
 void eachLiveRecord(runtime::WorkArea& area, F&& visit) {
@@ -52,8 +58,7 @@ BatchCensus::BatchCensus() : serial_(nextSerial.fetch_add(1) + 1), previous_(cur
         return pos == 0 ? nullptr : &cardFields_[size_t(pos - 1)];
     };
     const auto value = [&](const dbf::FieldInfo* f, const char* name, std::string_view record) {
-        if (!f) return workers.fieldGet(QString::fromLatin1(name));
-        return runtime::valueFromField(*f, record.substr(f->offset, f->width));
+        return f ? valueIn(*f, record) : workers.fieldGet(QString::fromLatin1(name));
     };
     const dbf::FieldInfo* claveTra = fieldOf("ClaveTra");
     const dbf::FieldInfo* famNum = fieldOf("FamNum");
@@ -76,6 +81,7 @@ BatchCensus::BatchCensus() : serial_(nextSerial.fetch_add(1) + 1), previous_(cur
     });
     if (!read.isOk()) throw runtime::RuntimeError::fromStatus(read);
     cardRecords_.resize(size_t(cardCount_) * cardLength_, ' ');
+    phantomCard_.assign(cardLength_, ' ');
     sameKeyAs_.assign(size_t(workers.lastRec()) + 1, nullptr);
     for (const auto& [n, key] : keys) sameKeyAs_[n] = &*workersByKey_.constFind(key);
     keyPos_ = payroll::fieldPos(dict, QStringLiteral("ClaveTra"));
@@ -164,26 +170,22 @@ const Values* BatchCensus::checkedRateTable(const QString& year, const runtime::
     return last.values;
 }
 
+std::string_view BatchCensus::cardRecord(uint32_t recno) const {
+    if (recno == 0 || recno > cardCount_) return phantomCard_;
+    return std::string_view(cardRecords_).substr(size_t(recno - 1) * cardLength_, cardLength_);
+}
+
 Values BatchCensus::convertCard(uint32_t recno) const {
     const Dictionary& dict = payroll::dictionary(QStringLiteral("HTRABAJA"));
-    // Past the end the phantom record: blanks.
-    const std::string blank(recno == 0 || recno > cardCount_ ? cardLength_ : 0, ' ');
-    const std::string_view record = blank.empty()
-                                        ? std::string_view(cardRecords_).substr(size_t(recno - 1) * cardLength_, cardLength_)
-                                        : std::string_view(blank);
+    const std::string_view record = cardRecord(recno);
     Values out;
     out.reserve(dict.size());
     for (size_t i = 0; i < dict.size(); ++i) {
         const int at = i < cardFieldOf_.size() ? cardFieldOf_[i] : -1;
-        if (at < 0) {
+        if (at < 0)
             out.emplace_back();
-            continue;
-        }
-        const dbf::FieldInfo& field = cardFields_[size_t(at)];
-        const std::string_view bytes = field.offset + size_t(field.width) <= record.size()
-                                           ? record.substr(field.offset, field.width)
-                                           : std::string_view();
-        out.push_back(runtime::valueFromField(field, bytes));
+        else
+            out.push_back(valueIn(cardFields_[size_t(at)], record));
     }
     return out;
 }
@@ -199,17 +201,12 @@ const Values& BatchCensus::card(uint32_t recno) const {
 }
 
 bool BatchCensus::cardDeleted(uint32_t recno) const {
-    return recno >= 1 && recno <= cardCount_ && cardRecords_[size_t(recno - 1) * cardLength_] == '*';
+    const std::string_view record = cardRecord(recno);
+    return !record.empty() && record[0] == '*';
 }
 
 runtime::Value BatchCensus::cardField(uint32_t recno, int pos) const {
-    const dbf::FieldInfo& f = cardFields_.at(size_t(pos - 1));
-    const std::string_view record =
-        recno >= 1 && recno <= cardCount_
-            ? std::string_view(cardRecords_).substr(size_t(recno - 1) * cardLength_, cardLength_)
-            : std::string_view();
-    return runtime::valueFromField(f, f.offset + size_t(f.width) <= record.size() ? record.substr(f.offset, f.width)
-                                                                                  : std::string_view());
+    return valueIn(cardFields_.at(size_t(pos - 1)), cardRecord(recno));
 }
 
 const runtime::Value* BatchCensus::employerNif(uint32_t recno) const {

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/DbfFile.h"
@@ -84,8 +85,9 @@ public:
     // calculating it both read the card, so each thread keeps the last card it
     // converted: the answer holds until that thread asks for another card.
     const Values& card(uint32_t recno) const;
-    // The worker record at recno as read when the census was taken: whether
-    // it is deleted, and the value of its field at pos (1-based, the table's).
+    // The worker record at recno as read when the census was taken (past the
+    // end, the phantom record): whether it is deleted, and the value of its
+    // field at pos (1-based, the table's).
     bool cardDeleted(uint32_t recno) const;
     runtime::Value cardField(uint32_t recno, int pos) const;
     // The Nif of the employer at recno (a record not deleted), or null when the
@@ -96,6 +98,8 @@ public:
     bool cardsHaveEveryField() const { return cardsComplete_; }
 
 private:
+    // The worker record at recno as read, or the phantom record (blanks) past the end.
+    std::string_view cardRecord(uint32_t recno) const;
     Values convertCard(uint32_t recno) const;
 
     uint64_t serial_;  // tells the censuses apart in the cards kept per thread
@@ -116,6 +120,7 @@ private:
     // Every worker record as stored, one after another, and for each field of
     // the dictionary its description in the table (null when the table lacks it).
     std::string cardRecords_;
+    std::string phantomCard_;
     size_t cardLength_ = 0;
     uint32_t cardCount_ = 0;
     std::vector<dbf::FieldInfo> cardFields_;

@@ -19,8 +19,6 @@
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "runtime/Parallel.h"
-#include "datastore/DataDictionary.h"
-#include "datastore/IndexTags.h"
 #include "runtime/RuntimeError.h"
 
 using runtime::Database;
@@ -118,7 +116,7 @@ NewPayslips buildPayslips(const QString& month, const QString& relationKey, cons
     const std::vector<uint32_t> records = recordsToBuild(workers, census, relationKey, first, last, stop);
     const uint32_t end = stop ? stop->record : workers.lastRec();
 
-    NewPayslips payslips(recordLayout(driverStructure(QZESTR(QStringLiteral("HNOMINA")))), records.size());
+    NewPayslips payslips(stagedPayslipLayout(), records.size());
     const auto buildHere = [&](uint32_t n, size_t k) {
         workers.goTo(n);
         std::optional<Values> payslip = QZNOMMODELO(month);

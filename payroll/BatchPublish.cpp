@@ -49,14 +49,18 @@ QSet<QString> keysToReplace(const NewPayslips& payslips, const std::vector<Exist
 
 // True when both tables store every field at the same place, with the same
 // type, width and decimals: a record of one is then a record of the other.
+// True when a field of one table is stored as the other's field: the same
+// place, type, width and decimals.
+bool samePlace(const dbf::FieldInfo& x, const dbf::FieldInfo& y) {
+    return x.type == y.type && x.width == y.width && x.decimals == y.decimals && x.offset == y.offset;
+}
+
 bool sameLayout(const WorkArea& a, const WorkArea& b) {
     const std::vector<dbf::FieldInfo>& x = a.table().fields();
     const std::vector<dbf::FieldInfo>& y = b.table().fields();
     if (x.size() != y.size() || a.table().dbf().recordLength() != b.table().dbf().recordLength()) return false;
     for (size_t i = 0; i < x.size(); ++i)
-        if (x[i].type != y[i].type || x[i].width != y[i].width || x[i].decimals != y[i].decimals ||
-            x[i].offset != y[i].offset)
-            return false;
+        if (!samePlace(x[i], y[i])) return false;
     return true;
 }
 
@@ -99,10 +103,7 @@ void checkStagedLayout(const WorkArea& stage, const NewPayslips& payslips) {
     const std::vector<dbf::FieldInfo>& staged = stage.table().fields();
     const std::vector<dbf::FieldInfo>& wanted = payslips.layout();
     for (size_t i = 0; i < wanted.size(); ++i) {
-        const bool same = i < staged.size() && staged[i].name == wanted[i].name && staged[i].type == wanted[i].type &&
-                          staged[i].width == wanted[i].width && staged[i].decimals == wanted[i].decimals &&
-                          staged[i].offset == wanted[i].offset;
-        if (!same)
+        if (i >= staged.size() || staged[i].name != wanted[i].name || !samePlace(staged[i], wanted[i]))
             raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") +
                          QString::fromStdString(wanted[i].name));
     }
@@ -184,9 +185,11 @@ void closeIfOpen(const QString& alias) {
 
 }  // namespace
 
+std::vector<dbf::FieldInfo> stagedPayslipLayout() { return recordLayout(driverStructure(QZESTR(kPayslips))); }
+
 bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
                   const std::vector<ExistingPayslip>& existing) {
-    NewPayslips rendered(recordLayout(driverStructure(QZESTR(kPayslips))), payslips.size());
+    NewPayslips rendered(stagedPayslipLayout(), payslips.size());
     for (size_t k = 0; k < payslips.size(); ++k) rendered.put(k, payslips[k]);
     return QZNOMPUBLICA(rendered, folder, existing);
 }
