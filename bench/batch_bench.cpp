@@ -23,7 +23,9 @@ using runtime::Value;
 constexpr int kRelations = 10000;
 constexpr int kEmployers = 2500;
 
-QString number(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+QString number(int n) {
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
 
 // A prepared data folder with kEmployers employers and kRelations workers.
 void makeDataFolder() {
@@ -55,7 +57,8 @@ void makeDataFolder() {
         w.fieldPut("ClaveTra", Value(number((i - 1) % kEmployers + 1) + number(i % 10000)));
     }
     Database::closeAll();
-    for (const QString& t : {"HEMPRESA", "HTRABAJA", "HNOMINA", "HTABLAS"}) Database::use(t, t, runtime::ShareMode::Shared);
+    for (const QString& t : {"HEMPRESA", "HTRABAJA", "HNOMINA", "HTABLAS"})
+        Database::use(t, t, runtime::ShareMode::Shared);
 }
 
 void BM_BatchPayroll10000Relations(benchmark::State& state) {

@@ -33,8 +33,9 @@ std::vector<FieldSpec> hnominaFields() {
     std::vector<FieldSpec> f = {{"AnMesNum", 'C', 10, 0}, {"NifEmpre", 'C', 10, 0}, {"NumTra", 'C', 4, 0},
                                 {"Dni", 'C', 10, 0},      {"Nombre", 'C', 40, 0},   {"TDias", 'N', 2, 0},
                                 {"Contrato", 'C', 1, 0},  {"Modo", 'C', 1, 0},      {"HorasMes", 'N', 6, 2}};
-    for (const char* n : {"Salario", "PagaE", "Especie", "TotDev", "BaseCC", "CuotaCCE", "CuotaCCT", "CuotaDeE",
-                          "CuotaDeT", "CuotaFoE", "CuotaMEIE", "CuotaMEIT", "CuotaProE", "TotEmp", "TotTra"})
+    for (const char* n :
+         {"Salario", "PagaE", "Especie", "TotDev", "BaseCC", "CuotaCCE", "CuotaCCT", "CuotaDeE", "CuotaDeT",
+          "CuotaFoE", "CuotaMEIE", "CuotaMEIT", "CuotaProE", "TotEmp", "TotTra"})
         f.push_back({n, 'N', 8, 2});
     f.push_back({"PorIRPF", 'N', 5, 2});
     f.push_back({"ImpIRPF", 'N', 8, 2});
@@ -42,7 +43,8 @@ std::vector<FieldSpec> hnominaFields() {
     f.push_back({"Anotacion", 'C', 40, 0});
     f.push_back({"ClaveNom", 'C', 8, 0});
     f.push_back({"AnMes", 'C', 6, 0});
-    for (const char* n : {"TipoCC", "TipoCCT", "TipoDeE", "TipoDeT", "TipoFoE", "TipoMEIE", "TipoMEIT", "TipoProfE"})
+    for (const char* n :
+         {"TipoCC", "TipoCCT", "TipoDeE", "TipoDeT", "TipoFoE", "TipoMEIE", "TipoMEIT", "TipoProfE"})
         f.push_back({n, 'N', 5, 2});
     f.push_back({"TiposOK", 'L', 1, 0});
     f.push_back({"FechaTab", 'D', 8, 0});
@@ -52,7 +54,8 @@ std::vector<FieldSpec> hnominaFields() {
     f.push_back({"BenConf", 'L', 1, 0});
     f.push_back({"BenOK", 'L', 1, 0});
     for (const char* n : {"BenPctCC", "BenPctDe", "BenPctFo"}) f.push_back({n, 'N', 5, 2});
-    for (const char* n : {"BenImpCC", "BenImpDe", "BenImpFo", "BenTotal", "EmpNeto"}) f.push_back({n, 'N', 8, 2});
+    for (const char* n : {"BenImpCC", "BenImpDe", "BenImpFo", "BenTotal", "EmpNeto"})
+        f.push_back({n, 'N', 8, 2});
     f.push_back({"CotDesde", 'D', 8, 0});
     f.push_back({"CotHasta", 'D', 8, 0});
     f.push_back({"RetMes", 'N', 8, 2});
@@ -72,17 +75,21 @@ const TagDef kNominaTags[] = {
     {"ANMESNUM", "HNOMINA->AnMesNum+HNOMINA->Dni"},
     {"DNI2", "HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,1,4)+SUBSTR(HNOMINA->AnMesNum,5,2)"},
     {"CLAVENOM", "HNOMINA->ClaveNom+HNOMINA->AnMes"},
-    {"CLAVENOM2", "HNOMINA->ClaveNom+IIF(EMPTY(HNOMINA->AnMes),\"999999\",STR(999999-VAL(HNOMINA->AnMes),6))"},
+    {"CLAVENOM2",
+     "HNOMINA->ClaveNom+IIF(EMPTY(HNOMINA->AnMes),\"999999\",STR(999999-VAL(HNOMINA->AnMes),6))"},
     {"IRPF", "SUBSTR(HNOMINA->AnMesNum,1,4)+HNOMINA->NifEmpre+HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,5,2)"},
 };
 const char* kClaveBaj2 =
-    "SUBSTR(HTRABAJA->ClaveTra,1,4)+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS(HTRABAJA->FechaB)),8))"
+    "SUBSTR(HTRABAJA->ClaveTra,1,4)+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS(HTRABAJA->"
+    "FechaB)),8))"
     "+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra";
 
 std::string benchDir() {
     static std::string dir = [] {
         const char* env = std::getenv("NODIRA_BENCH_DIR");
-        std::string base = env ? env : fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+        std::string base = env                      ? env
+                           : fs::exists("/dev/shm") ? "/dev/shm"
+                                                    : fs::temp_directory_path().string();
         std::string tmpl = base + "/nodira-bench-XXXXXX";
         return std::string(::mkdtemp(tmpl.data()));
     }();
@@ -94,9 +101,36 @@ std::string num(uint32_t v, int width) {
     return std::string(width - std::min<int>(width, int(s.size())), '0') + s;
 }
 
-const char* kNames[] = {"GARC\xCD" "A", "P\xC9REZ", "L\xD3PEZ", "MART\xCDNEZ", "S\xC1NCHEZ", "G\xD3MEZ", "NU\xD1" "EZ",
-                        "ALVAREZ", "MORENO", "ROMERO", "ALONSO", "NAVARRO", "TORRES", "DOM\xCDNGUEZ", "V\xC1ZQUEZ"};
-const char* kFirst[] = {"ANA", "LUIS", "MAR\xCD" "A", "JOS\xC9", "CARMEN", "JUAN", "LUC\xCD" "A", "PEDRO", "SOF\xCD" "A"};
+const char* kNames[] = {
+    "GARC\xCD"
+    "A",
+    "P\xC9REZ",
+    "L\xD3PEZ",
+    "MART\xCDNEZ",
+    "S\xC1NCHEZ",
+    "G\xD3MEZ",
+    "NU\xD1"
+    "EZ",
+    "ALVAREZ",
+    "MORENO",
+    "ROMERO",
+    "ALONSO",
+    "NAVARRO",
+    "TORRES",
+    "DOM\xCDNGUEZ",
+    "V\xC1ZQUEZ"};
+const char* kFirst[] = {"ANA",
+                        "LUIS",
+                        "MAR\xCD"
+                        "A",
+                        "JOS\xC9",
+                        "CARMEN",
+                        "JUAN",
+                        "LUC\xCD"
+                        "A",
+                        "PEDRO",
+                        "SOF\xCD"
+                        "A"};
 
 std::string personName(std::mt19937& rng) {
     return std::string(kNames[rng() % 15]) + " " + kNames[rng() % 15] + ", " + kFirst[rng() % 9];
@@ -219,7 +253,9 @@ void BM_RandomSeeks60(benchmark::State& state) {
     static std::vector<std::string> keys;
     static std::string path = [] {
         std::string p = benchDir() + "/HTRABAJA.DBF";
-        Table::create(p, {{"NumTrabaja", 'C', 4, 0}, {"NombreTra", 'C', 40, 0}, {"FechaB", 'D', 8, 0},
+        Table::create(p, {{"NumTrabaja", 'C', 4, 0},
+                          {"NombreTra", 'C', 40, 0},
+                          {"FechaB", 'D', 8, 0},
                           {"ClaveTra", 'C', 8, 0}});
         OpenOptions ex;
         ex.shared = false;

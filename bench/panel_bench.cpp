@@ -15,8 +15,8 @@
 #include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
 #include "kit/AppFonts.h"
-#include "kit/Fonts.h"
 #include "kit/Application.h"
+#include "kit/Fonts.h"
 #include "kit/MainWindow.h"
 #include "runtime/Database.h"
 #include "shell/MainPanel.h"
@@ -33,15 +33,20 @@ constexpr int kEmployers = 2000;
 constexpr int kWorkersPerEmployer = 3;
 constexpr int kPayslipsPerWorker = 20;  // 2,000 x 3 x 20 = 120,000
 
-const char* kSurnames[] = {"García", "Fernández", "López", "Martínez", "Sánchez", "Pérez", "Gómez", "Martín",
-                           "Jiménez", "Ruiz", "Hernández", "Díaz", "Moreno", "Muñoz", "Álvarez", "Romero"};
-const char* kNames[] = {"Ana", "María", "Lucía", "Carmen", "Josefa", "Isabel", "Laura", "Pilar", "Elena", "Rosa"};
+const char* kSurnames[] = {"García", "Fernández", "López",   "Martínez", "Sánchez",   "Pérez",
+                           "Gómez",  "Martín",    "Jiménez", "Ruiz",     "Hernández", "Díaz",
+                           "Moreno", "Muñoz",     "Álvarez", "Romero"};
+const char* kNames[] = {"Ana",    "María", "Lucía", "Carmen", "Josefa",
+                        "Isabel", "Laura", "Pilar", "Elena",  "Rosa"};
 
-QString number4(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
+QString number4(int n) {
+    return QString::number(n).rightJustified(4, QLatin1Char('0'));
+}
 
 QString personName(int n) {
-    return QString::fromUtf8(kSurnames[n % 16]) + QStringLiteral(" ") + QString::fromUtf8(kSurnames[(n / 16) % 16]) +
-           QStringLiteral(", ") + QString::fromUtf8(kNames[(n / 7) % 10]) + QStringLiteral(" ") + QString::number(n);
+    return QString::fromUtf8(kSurnames[n % 16]) + QStringLiteral(" ") +
+           QString::fromUtf8(kSurnames[(n / 16) % 16]) + QStringLiteral(", ") +
+           QString::fromUtf8(kNames[(n / 7) % 10]) + QStringLiteral(" ") + QString::number(n);
 }
 
 // Tables are written without index files; table preparation then builds them.
@@ -85,7 +90,8 @@ void generate(const QString& folder) {
                 const QString relation = number4(e) + number4(worker % 10000);
                 for (int p = 0; p < kPayslipsPerWorker; ++p) {
                     const int year = 2025 + p / 12, month = 1 + p % 12;
-                    const QString anMes = QString::number(year) + QString::number(month).rightJustified(2, '0');
+                    const QString anMes =
+                        QString::number(year) + QString::number(month).rightJustified(2, '0');
                     area.append();
                     area.fieldPut(QStringLiteral("AnMesNum"), anMes + number4(e));
                     area.fieldPut(QStringLiteral("ClaveNom"), relation);
@@ -190,7 +196,8 @@ BENCHMARK(BM_WorkerSelectionChange)->Unit(benchmark::kMillisecond);
 void BM_RestoreAfterAction(benchmark::State& state) {
     Panel::get();
     for (auto _ : state) {
-        QZPRREST(Database::require(QStringLiteral("HEMPRESA")).recNo(), Database::require(QStringLiteral("HTRABAJA")).recNo(),
+        QZPRREST(Database::require(QStringLiteral("HEMPRESA")).recNo(),
+                 Database::require(QStringLiteral("HTRABAJA")).recNo(),
                  Database::require(QStringLiteral("HNOMINA")).recNo());
         repaintLists();
     }

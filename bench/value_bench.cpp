@@ -28,13 +28,16 @@ dbf::FieldInfo field(char type, int width, int decimals = 0) {
 // Amounts as a payslip holds them: cents, a few thousands, some negative.
 std::vector<Decimal> amounts() {
     std::vector<Decimal> out;
-    for (int i = 0; i < 64; ++i) out.push_back(Decimal::fromScaled((i % 7 == 0 ? -1 : 1) * (123456 + 7919 * i), 2));
+    for (int i = 0; i < 64; ++i)
+        out.push_back(Decimal::fromScaled((i % 7 == 0 ? -1 : 1) * (123456 + 7919 * i), 2));
     return out;
 }
 
 void BM_ReadTextField(benchmark::State& state) {
     const dbf::FieldInfo f = field('C', 40);
-    const std::string bytes = "TRABAJADORA 1234 CA\xD1" "ADA                 ";  // Windows-1252
+    const std::string bytes =
+        "TRABAJADORA 1234 CA\xD1"
+        "ADA                 ";  // Windows-1252
     for (auto _ : state) benchmark::DoNotOptimize(runtime::valueFromField(f, bytes));
 }
 BENCHMARK(BM_ReadTextField);
@@ -115,7 +118,9 @@ void BM_ToCp1252(benchmark::State& state) {
 BENCHMARK(BM_ToCp1252);
 
 void BM_FromCp1252(benchmark::State& state) {
-    const std::string bytes = "CALLE DE LA CA\xD1" "ADA REAL 12, 3\xBA IZQ.    ";
+    const std::string bytes =
+        "CALLE DE LA CA\xD1"
+        "ADA REAL 12, 3\xBA IZQ.    ";
     for (auto _ : state) benchmark::DoNotOptimize(runtime::fromCp1252(bytes));
 }
 BENCHMARK(BM_FromCp1252);

@@ -2,8 +2,7 @@
 
 namespace {
 
-Dictionary employers()
-{
+Dictionary employers() {
     Dictionary d;
     QZA(d, QStringLiteral("NumCliente"), 'C', 4, 0, QStringLiteral("Numero"));
     QZA(d, QStringLiteral("Nif"), 'C', 10, 0, QStringLiteral("NIF"));
@@ -20,8 +19,7 @@ Dictionary employers()
     return d;
 }
 
-Dictionary workers()
-{
+Dictionary workers() {
     Dictionary d;
     QZA(d, QStringLiteral("NumTrabaja"), 'C', 4, 0, QStringLiteral("Numero"));
     QZA(d, QStringLiteral("DniTra"), 'C', 10, 0, QStringLiteral("DNI/NIE"));
@@ -51,15 +49,14 @@ Dictionary workers()
     QZA(d, QStringLiteral("Prorrata"), 'L', 1, 0, QStringLiteral("Pagas prorrateadas"));
     QZA(d, QStringLiteral("ValEspecie"), 'N', 7, 2, QStringLiteral("Salario en especie"));
     QZA(d, QStringLiteral("Interna"), 'L', 1, 0, QStringLiteral("Interna (convive)"));
-    QZA(d, QStringLiteral("Inactivo"), 'L', 1, 0, QString());   // kept only for the exact structure
-    QZA(d, QStringLiteral("ClaveTra"), 'C', 8, 0, QString());   // employer number + worker number
+    QZA(d, QStringLiteral("Inactivo"), 'L', 1, 0, QString());  // kept only for the exact structure
+    QZA(d, QStringLiteral("ClaveTra"), 'C', 8, 0, QString());  // employer number + worker number
     QZA(d, QStringLiteral("FamNum"), 'L', 1, 0, QStringLiteral("Familia numerosa"));
-    QZA(d, QStringLiteral("HorasMes"), 'N', 6, 2, QStringLiteral("Horas al mes")); // added by the upgrade
+    QZA(d, QStringLiteral("HorasMes"), 'N', 6, 2, QStringLiteral("Horas al mes"));  // added by the upgrade
     return d;
 }
 
-Dictionary payslips()
-{
+Dictionary payslips() {
     Dictionary d;
     QZA(d, QStringLiteral("AnMesNum"), 'C', 10, 0, QString());
     QZA(d, QStringLiteral("NifEmpre"), 'C', 10, 0, QString());
@@ -124,7 +121,7 @@ Dictionary payslips()
     QZA(d, QStringLiteral("CotDesde"), 'D', 8, 0, QString());
     QZA(d, QStringLiteral("CotHasta"), 'D', 8, 0, QString());
     QZA(d, QStringLiteral("RetMes"), 'N', 8, 2, QString());
-    QZA(d, QStringLiteral("ParConf"), 'L', 1, 0, QString()); // kept only for the exact structure
+    QZA(d, QStringLiteral("ParConf"), 'L', 1, 0, QString());  // kept only for the exact structure
     QZA(d, QStringLiteral("CotDias"), 'N', 2, 0, QString());
     QZA(d, QStringLiteral("BenDias"), 'N', 2, 0, QString());
     QZA(d, QStringLiteral("BaseMes"), 'N', 8, 2, QString());
@@ -132,8 +129,7 @@ Dictionary payslips()
     return d;
 }
 
-Dictionary rateTables()
-{
+Dictionary rateTables() {
     Dictionary d;
     QZA(d, QStringLiteral("Anyo"), 'C', 4, 0, QStringLiteral(u"Año"));
     QZA(d, QStringLiteral("FechaR"), 'D', 8, 0, QStringLiteral("Vigente desde"));
@@ -163,87 +159,76 @@ Dictionary rateTables()
     return d;
 }
 
-const Dictionary* dictionaryOf(const QString& upperName)
-{
+const Dictionary* dictionaryOf(const QString& upperName) {
     static const Dictionary kEmployers = employers();
     static const Dictionary kWorkers = workers();
     static const Dictionary kPayslips = payslips();
     static const Dictionary kRateTables = rateTables();
-    if (upperName == u"HEMPRESA")
-        return &kEmployers;
-    if (upperName == u"HTRABAJA")
-        return &kWorkers;
-    if (upperName == u"HNOMINA")
-        return &kPayslips;
-    if (upperName == u"HTABLAS")
-        return &kRateTables;
+    if (upperName == u"HEMPRESA") return &kEmployers;
+    if (upperName == u"HTRABAJA") return &kWorkers;
+    if (upperName == u"HNOMINA") return &kPayslips;
+    if (upperName == u"HTABLAS") return &kRateTables;
     return nullptr;
 }
 
 template <typename List>
-int positionOf(const List& list, const QString& field)
-{
+int positionOf(const List& list, const QString& field) {
     const QString wanted = field.toUpper();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].name.toUpper() == wanted)
-            return int(i) + 1;
+        if (list[i].name.toUpper() == wanted) return int(i) + 1;
     return 0;
 }
 
-TagDef tag(const char* name, const char* expression)
-{
+TagDef tag(const char* name, const char* expression) {
     return {QString::fromLatin1(name), QString::fromLatin1(expression)};
 }
 
-} // namespace
+}  // namespace
 
-void QZA(Dictionary& list, const QString& name, char type, int width, int decimals, const QString& caption)
-{
+void QZA(Dictionary& list, const QString& name, char type, int width, int decimals, const QString& caption) {
     list.push_back({name, type, width, decimals, caption});
 }
 
-Dictionary QZDEF(const QString& table)
-{
+Dictionary QZDEF(const QString& table) {
     const Dictionary* dictionary = dictionaryOf(table.toUpper());
     return dictionary ? *dictionary : Dictionary();
 }
 
-Structure QZESTR(const QString& table)
-{
-    if (table.toUpper() == u"HNOTAS")
-        return QZNOTAESTR();
+Structure QZESTR(const QString& table) {
+    if (table.toUpper() == u"HNOTAS") return QZNOTAESTR();
     Structure structure;
     for (const FieldDef& field : QZDEF(table))
         structure.push_back({field.name, field.type, field.width, field.decimals});
     return structure;
 }
 
-Structure QZNOTAESTR()
-{
+Structure QZNOTAESTR() {
     Structure structure{{QStringLiteral("FECHA"), 'D', 8, 0}};
     for (int chunk = 1; chunk <= 8; ++chunk)
         structure.push_back({QStringLiteral("TEXTO%1").arg(chunk), 'C', 250, 0});
     return structure;
 }
 
-int QZPOS(const Dictionary& list, const QString& field) { return positionOf(list, field); }
+int QZPOS(const Dictionary& list, const QString& field) {
+    return positionOf(list, field);
+}
 
-int QZPOS(const Structure& list, const QString& field) { return positionOf(list, field); }
+int QZPOS(const Structure& list, const QString& field) {
+    return positionOf(list, field);
+}
 
-runtime::Value QZVACIO(const FieldDef& field)
-{
+runtime::Value QZVACIO(const FieldDef& field) {
     switch (field.type) {
-    case 'C':
-    case 'N':
-    case 'D':
-        return runtime::Value::emptyFor(field.type, field.width, field.decimals);
-    default:
-        return runtime::Value(false);
+        case 'C':
+        case 'N':
+        case 'D':
+            return runtime::Value::emptyFor(field.type, field.width, field.decimals);
+        default:
+            return runtime::Value(false);
     }
 }
 
-std::vector<TagDef> indexTagDefs(const QString& table)
-{
+std::vector<TagDef> indexTagDefs(const QString& table) {
     if (table == u"HEMPRESA")
         return {
             tag("NOMBRE", "UPPER(HEMPRESA->Nombre)"),
@@ -258,9 +243,10 @@ std::vector<TagDef> indexTagDefs(const QString& table)
             tag("CLAVETRA", "HTRABAJA->ClaveTra"),
             // Per employer: workers still employed first, then leavers from the
             // latest leaving date back, each group by name.
-            tag("CLAVEBAJ2", "SUBSTR(HTRABAJA->ClaveTra,1,4)"
-                             "+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS(HTRABAJA->FechaB)),8))"
-                             "+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra"),
+            tag("CLAVEBAJ2",
+                "SUBSTR(HTRABAJA->ClaveTra,1,4)"
+                "+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS(HTRABAJA->FechaB)),8))"
+                "+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra"),
         };
     if (table == u"HNOMINA")
         return {
@@ -270,15 +256,14 @@ std::vector<TagDef> indexTagDefs(const QString& table)
             // Newest month first, a payslip without month last.
             tag("CLAVENOM2",
                 "HNOMINA->ClaveNom+IIF(EMPTY(HNOMINA->AnMes),\"999999\",STR(999999-VAL(HNOMINA->AnMes),6))"),
-            tag("IRPF", "SUBSTR(HNOMINA->AnMesNum,1,4)+HNOMINA->NifEmpre+HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,5,2)"),
+            tag("IRPF",
+                "SUBSTR(HNOMINA->AnMesNum,1,4)+HNOMINA->NifEmpre+HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,5,2)"),
         };
-    if (table == u"HTABLAS")
-        return {tag("ANYO", "HTABLAS->Anyo+DTOS(HTABLAS->FechaR)")};
+    if (table == u"HTABLAS") return {tag("ANYO", "HTABLAS->Anyo+DTOS(HTABLAS->FechaR)")};
     return {};
 }
 
-const QStringList& mainTables()
-{
+const QStringList& mainTables() {
     static const QStringList kTables{QStringLiteral("HEMPRESA"), QStringLiteral("HTRABAJA"),
                                      QStringLiteral("HNOMINA"), QStringLiteral("HTABLAS")};
     return kTables;

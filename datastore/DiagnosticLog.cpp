@@ -5,10 +5,9 @@
 #include <QByteArray>
 #include <QFile>
 
-void appendLogLine(const QString& fileName, const QString& text)
-{
-    const QString line = runtime::Clock::now().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) + u' ' + text
-                         + QStringLiteral("\r\n");
+void appendLogLine(const QString& fileName, const QString& text) {
+    const QString line = runtime::Clock::now().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) + u' ' + text +
+                         QStringLiteral("\r\n");
     const QByteArray bytes = line.toUtf8();
 
     // Append mode creates a missing file without ever truncating an existing
@@ -16,10 +15,11 @@ void appendLogLine(const QString& fileName, const QString& text)
     // workstation appends to the same log. Unbuffered: the line goes out in
     // one write.
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
     file.write(bytes);
     file.close();
 }
 
-void QZLOG(const QString& text) { appendLogLine(QStringLiteral("qz_import.log"), text); }
+void QZLOG(const QString& text) {
+    appendLogLine(QStringLiteral("qz_import.log"), text);
+}

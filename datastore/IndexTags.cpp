@@ -25,7 +25,8 @@ bool QZINDEXTAGS(const QString& table, const QString& indexFile) {
 bool QZINDICES(const QString& table) {
     runtime::SelectGuard keepSelection;
     if (Database::use(table, table, runtime::ShareMode::Exclusive) == 0) {
-        kit::MsgStop(QStringLiteral("No puedo abrir ") + table + QStringLiteral(".DBF en exclusiva para crear los índices."),
+        kit::MsgStop(QStringLiteral("No puedo abrir ") + table +
+                         QStringLiteral(".DBF en exclusiva para crear los índices."),
                      QStringLiteral("Error"));
         return false;
     }

@@ -92,14 +92,16 @@ QString setAsideIndexName(const QString& table) {
     const QString date = runtime::Clock::today().toString(QStringLiteral("yyyyMMdd"));
     for (int counter = 1;; ++counter) {
         const QString name = table + QStringLiteral("_pre23_") + date + QStringLiteral("_") +
-                             QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0')) + QStringLiteral(".CDX");
+                             QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0')) +
+                             QStringLiteral(".CDX");
         if (!QFile::exists(name)) return name;
     }
 }
 
 bool QZMIGRA10(const QString& table) {
     const QString file = table + QStringLiteral(".DBF");
-    const QString cannotCheck = QStringLiteral("No puedo comprobar la estructura de ") + file + QStringLiteral(".");
+    const QString cannotCheck =
+        QStringLiteral("No puedo comprobar la estructura de ") + file + QStringLiteral(".");
     runtime::SelectGuard keepSelection;
     int area = 0;
     {
@@ -120,10 +122,11 @@ bool QZMIGRA10(const QString& table) {
     const bool matches = sameStructure(Database::area(area)->structure(), QZESTR(table));
     Database::close(QStringLiteral("QZ_CHECK"));
     if (!matches) {
-        kit::MsgStop(QStringLiteral("La estructura de ") + file +
-                         QStringLiteral(" no es v30. Instale en carpeta nueva con copias de seguridad. No se borra ni "
-                                        "convierte ningún fichero anterior."),
-                     kDataTitle);
+        kit::MsgStop(
+            QStringLiteral("La estructura de ") + file +
+                QStringLiteral(" no es v30. Instale en carpeta nueva con copias de seguridad. No se borra ni "
+                               "convierte ningún fichero anterior."),
+            kDataTitle);
         return false;
     }
     return true;

@@ -9,14 +9,14 @@
 // The steps of other subsystems that table preparation calls. Each defaults to
 // what it does while that subsystem is absent; start-up installs the real ones.
 struct PreparationSteps {
-    std::function<bool()> restoreRecovery = [] { return true; };   // QZRESRECUPERA
-    std::function<bool()> payrollRecovery = [] { return true; };   // QZNOMRECUPERA
+    std::function<bool()> restoreRecovery = [] { return true; };     // QZRESRECUPERA
+    std::function<bool()> payrollRecovery = [] { return true; };     // QZNOMRECUPERA
     std::function<bool()> workerFieldUpgrade = [] { return true; };  // QZMIGRA36
     std::function<bool()> workerTagUpgrade = [] { return true; };    // QZTAGBAJA
     std::function<bool()> payslipTagUpgrades = [] { return true; };  // QZTAGNOMDESC, QZTAGIRPF
     std::function<void()> keyFill = [] {};                           // QZRELLENA12
     std::function<void()> officialTables = [] {};                    // QZTABLASOFICIALES
-    std::function<bool()> notesTable;                                // QZNOTASPREPARA (default: create HNOTAS when missing)
+    std::function<bool()> notesTable;  // QZNOTASPREPARA (default: create HNOTAS when missing)
 };
 
 PreparationSteps& preparationSteps();

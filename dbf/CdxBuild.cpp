@@ -153,7 +153,7 @@ Status CdxTag::buildTree(const KeyList& keys, uint32_t* rootOut) {
         if (!(s = file_->allocPage(&off))) return s;
     const uint16_t leafAttr = offsets.size() == 1 ? (kAttrRoot | kAttrLeaf) : kAttrLeaf;
     std::vector<NodeEntry> level;  // entries for the level above
-    Node leaf;  // reused page after page, so the key strings keep their storage
+    Node leaf;                     // reused page after page, so the key strings keep their storage
     for (size_t p = 0; p < offsets.size(); ++p) {
         leaf.attr = leafAttr;
         leaf.left = p == 0 ? kNoPage : offsets[p - 1];

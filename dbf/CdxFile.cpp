@@ -207,7 +207,9 @@ Status CdxFile::freePage(uint32_t offset) {
     return s;
 }
 
-Status CdxFile::sync() { return file_->sync(); }
+Status CdxFile::sync() {
+    return file_->sync();
+}
 
 Status CdxFile::flush(bool bumpCounter, bool syncFile) {
     if (dirty_.empty() && freeHead_ == diskFreeHead_) return Status::ok();

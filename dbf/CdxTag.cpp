@@ -58,7 +58,9 @@ Status CdxTag::setRoot(uint32_t offset) {
 }
 
 Status CdxTag::readCheck() const {
-    if (gone_) return Status::fail(EG_NOORDER, 1201, 0, file_->fileName()).withDetail("tag " + name_ + " was destroyed");
+    if (gone_)
+        return Status::fail(EG_NOORDER, 1201, 0, file_->fileName())
+            .withDetail("tag " + name_ + " was destroyed");
     return Status::ok();
 }
 

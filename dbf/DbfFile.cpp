@@ -40,31 +40,44 @@ std::string upper(std::string s) {
 // errno as the original's os codes read (DOS numbering) where they differ.
 int dosCode(int err) {
     switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return 5;
-    case EMFILE: return 4;
-    case ENOTDIR: return 3;
-    default: return err;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return 5;
+        case EMFILE:
+            return 4;
+        case ENOTDIR:
+            return 3;
+        default:
+            return err;
     }
 }
 
 // Every type byte the runtime's DBF layer knows; others mean a damaged descriptor.
-bool typeKnownToRuntime(char t) { return std::strchr("CNDLFMBGPIYT@+=^QVWX0", t) != nullptr && t != 0; }
+bool typeKnownToRuntime(char t) {
+    return std::strchr("CNDLFMBGPIYT@+=^QVWX0", t) != nullptr && t != 0;
+}
 
 Status checkSpec(const FieldSpec& f, const std::string& path) {
     auto bad = [&] { return Status::fail(EG_ARG, EDBF_CREATE_DBF, 0, path, upper(f.name)); };
-    if (f.name.empty() || f.name.size() > 10 || !std::isalpha(static_cast<unsigned char>(f.name[0]))) return bad();
+    if (f.name.empty() || f.name.size() > 10 || !std::isalpha(static_cast<unsigned char>(f.name[0])))
+        return bad();
     for (char c : f.name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return bad();
     switch (std::toupper(static_cast<unsigned char>(f.type))) {
-    case 'C': return f.width >= 1 && f.width <= 65535 ? Status::ok() : bad();
-    case 'N': return f.width >= 1 && f.width <= 20 && f.decimals >= 0 && (f.decimals == 0 || f.decimals < f.width - 1)
-                         ? Status::ok()
-                         : bad();
-    case 'D': return f.width == 8 ? Status::ok() : bad();
-    case 'L': return f.width == 1 ? Status::ok() : bad();
-    default: return bad();
+        case 'C':
+            return f.width >= 1 && f.width <= 65535 ? Status::ok() : bad();
+        case 'N':
+            return f.width >= 1 && f.width <= 20 && f.decimals >= 0 &&
+                           (f.decimals == 0 || f.decimals < f.width - 1)
+                       ? Status::ok()
+                       : bad();
+        case 'D':
+            return f.width == 8 ? Status::ok() : bad();
+        case 'L':
+            return f.width == 1 ? Status::ok() : bad();
+        default:
+            return bad();
     }
 }
 
@@ -78,7 +91,9 @@ HeaderDate headerToday() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-void setHeaderDateForTests(const HeaderDate* fixed) { g_fixedDate = fixed; }
+void setHeaderDateForTests(const HeaderDate* fixed) {
+    g_fixedDate = fixed;
+}
 
 Status DbfFile::create(Env* env, const std::string& path, const std::vector<FieldSpec>& fields) {
     if (fields.empty() || fields.size() > 2046) return Status::fail(EG_ARG, EDBF_CREATE_DBF, 0, path);
@@ -138,7 +153,8 @@ Status DbfFile::open(Env* env, const std::string& path, Access access, ShareLock
     d->path_ = path;
     d->access_ = access;
     d->share_ = share;
-    Status s = env->open(path, access == Access::ReadOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite, &d->file_);
+    Status s =
+        env->open(path, access == Access::ReadOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite, &d->file_);
     if (!s) return Status::fail(EG_OPEN, EDBF_OPEN_DBF, dosCode(s.osCode), path);
     if (share != ShareLock::None) {
         bool acquired = false;
@@ -154,7 +170,9 @@ Status DbfFile::open(Env* env, const std::string& path, Access access, ShareLock
 }
 
 // Held-back appends are written (errors are lost, as for any close without close()).
-DbfFile::~DbfFile() { (void)flush(); }
+DbfFile::~DbfFile() {
+    (void)flush();
+}
 
 Status DbfFile::parseHeader(uint64_t fileSize) {
     if (fileSize < kHeaderSize) return corrupt("header cut short");
@@ -165,11 +183,13 @@ Status DbfFile::parseHeader(uint64_t fileSize) {
     if (got != kHeaderSize) return corrupt("header cut short");
     headerLength_ = le16(header_, 8);
     recordLength_ = le16(header_, 10);
-    if (headerLength_ < kHeaderSize + kFieldSize + 1 || recordLength_ < 2) return corrupt("bad header lengths");
+    if (headerLength_ < kHeaderSize + kFieldSize + 1 || recordLength_ < 2)
+        return corrupt("bad header lengths");
     if (headerLength_ > fileSize) return corrupt("descriptors cut short");
 
     std::string desc(headerLength_ - kHeaderSize, '\0');
-    if (!(s = file_->read(kHeaderSize, desc.data(), desc.size(), &got))) return ioError(s, EG_READ, EDBF_READ);
+    if (!(s = file_->read(kHeaderSize, desc.data(), desc.size(), &got)))
+        return ioError(s, EG_READ, EDBF_READ);
     if (got != desc.size()) return corrupt("descriptors cut short");
 
     uint32_t offset = 1;
@@ -187,7 +207,8 @@ Status DbfFile::parseHeader(uint64_t fileSize) {
             f.width = w;
             f.decimals = dec;
         }
-        if (f.name.empty() || !typeKnownToRuntime(f.type) || f.width == 0) return corrupt("bad field descriptor");
+        if (f.name.empty() || !typeKnownToRuntime(f.type) || f.width == 0)
+            return corrupt("bad field descriptor");
         if ((f.type == 'D' && f.width != 8) || (f.type == 'L' && f.width != 1) ||
             (f.type == 'N' && f.decimals >= f.width && f.decimals != 0))
             return corrupt("bad field descriptor");
@@ -206,7 +227,9 @@ Status DbfFile::parseHeader(uint64_t fileSize) {
     return Status::ok();
 }
 
-uint32_t DbfFile::headerCount() const { return le32(header_, 4); }
+uint32_t DbfFile::headerCount() const {
+    return le32(header_, 4);
+}
 
 int DbfFile::fieldIndex(const std::string& name) const {
     std::string u = upper(name);
@@ -214,7 +237,6 @@ int DbfFile::fieldIndex(const std::string& name) const {
         if (upper(fields_[i].name) == u) return static_cast<int>(i);
     return -1;
 }
-
 
 Status DbfFile::countRecords(uint32_t* out) {
     if (Status s = flush(); !s) return s;
@@ -273,7 +295,8 @@ Status DbfFile::readFlag(uint32_t recno, char* flag) {
 
 Status DbfFile::writeRecord(uint32_t recno, const std::string& record) {
     if (recno >= pendingFirst_ && recno - pendingFirst_ < pendingCount_) {
-        pending_.replace(size_t(recno - pendingFirst_) * recordLength_, recordLength_, record.data(), recordLength_);
+        pending_.replace(size_t(recno - pendingFirst_) * recordLength_, recordLength_, record.data(),
+                         recordLength_);
         return Status::ok();
     }
     if (Status s = flush(); !s) return s;

@@ -33,8 +33,8 @@ struct FieldSpec {
 
 // A field as read from the descriptors.
 struct FieldInfo {
-    std::string name;   // upper case, as stored
-    char type = 'C';    // raw type byte
+    std::string name;  // upper case, as stored
+    char type = 'C';   // raw type byte
     uint16_t width = 0;
     uint8_t decimals = 0;
     uint32_t offset = 0;  // in the record, the deletion flag being byte 0
@@ -71,7 +71,7 @@ public:
     uint8_t version() const { return static_cast<uint8_t>(header_[0]); }
     uint16_t headerLength() const { return headerLength_; }
     uint16_t recordLength() const { return recordLength_; }
-    uint32_t headerCount() const;          // bytes 4..7 as last read or written
+    uint32_t headerCount() const;  // bytes 4..7 as last read or written
     bool productionFlag() const { return (static_cast<uint8_t>(header_[28]) & 1) != 0; }
     const std::vector<FieldInfo>& fields() const { return fields_; }
     // Position (0-based) of a field by name, case-insensitive; -1 when absent.

@@ -29,8 +29,10 @@ public:
     Status truncate(uint64_t size) override {
         if (Status s = env_->step("truncate", path(), EG_WRITE); !s) return s;
         uint64_t cur = 0;
-        if (base_->size(&cur) && size < cur) env_->journalChange(base_.get(), size, cur - size);
-        else env_->journalChange(base_.get(), cur, 0);
+        if (base_->size(&cur) && size < cur)
+            env_->journalChange(base_.get(), size, cur - size);
+        else
+            env_->journalChange(base_.get(), cur, 0);
         return base_->truncate(size);
     }
     Status sync() override {

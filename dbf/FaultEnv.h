@@ -31,8 +31,8 @@ public:
     // Forgets faults, counters and the unsynced-write journal.
     void reset();
 
-    uint64_t operations() const;   // operations counted so far
-    bool faultHit() const;         // an injected failure has happened
+    uint64_t operations() const;  // operations counted so far
+    bool faultHit() const;        // an injected failure has happened
     bool crashed() const;
     // "open HNOMINA.DBF", "write HNOMINA.DBF" ...: the last operations, for messages.
     std::vector<std::string> recentOperations() const;
@@ -55,8 +55,8 @@ public:
 private:
     struct Undo {
         uint64_t off;
-        std::string before;     // bytes that were there (may be shorter than the write)
-        uint64_t sizeBefore;    // file size before the change
+        std::string before;   // bytes that were there (may be shorter than the write)
+        uint64_t sizeBefore;  // file size before the change
     };
     void dropUnsyncedLocked();
 

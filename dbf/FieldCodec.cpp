@@ -84,8 +84,10 @@ Status fitFieldBytes(std::string_view bytes, const FieldInfo& f, const std::stri
     if (f.type == 'D' && !bytes.empty() && bytes.size() != 8)
         return Status::fail(EG_DATATYPE, EDBF_DATATYPE, 0, file, f.name);
     // N right-aligned; D and L are full width or empty (blank).
-    if (f.type == 'N') *out = std::string(f.width - bytes.size(), ' ') + std::string(bytes);
-    else *out = std::string(bytes) + std::string(f.width - bytes.size(), ' ');
+    if (f.type == 'N')
+        *out = std::string(f.width - bytes.size(), ' ') + std::string(bytes);
+    else
+        *out = std::string(bytes) + std::string(f.width - bytes.size(), ' ');
     return Status::ok();
 }
 

@@ -19,7 +19,9 @@ Status encodeNumeric(std::string_view decimalText, const FieldInfo& field, const
 // The numeric text of stored bytes, blanks trimmed; all blanks read as "0".
 std::string numericText(std::string_view stored);
 
-inline std::string encodeLogical(bool v) { return v ? "T" : "F"; }
+inline std::string encodeLogical(bool v) {
+    return v ? "T" : "F";
+}
 inline bool decodeLogical(std::string_view stored) {
     return !stored.empty() && (stored[0] == 'T' || stored[0] == 't' || stored[0] == 'Y' || stored[0] == 'y');
 }
@@ -27,6 +29,7 @@ inline bool decodeLogical(std::string_view stored) {
 // Fits raw bytes to a field of this table: C is blank-padded on the right, N
 // right-aligned; anything longer than the width (blanks aside, for C) is an
 // EG_DATAWIDTH error naming the field. D must be 8 bytes or empty (8 blanks).
-Status fitFieldBytes(std::string_view bytes, const FieldInfo& field, const std::string& fileName, std::string* out);
+Status fitFieldBytes(std::string_view bytes, const FieldInfo& field, const std::string& fileName,
+                     std::string* out);
 
 }  // namespace dbf

@@ -13,9 +13,9 @@
 namespace dbf {
 
 enum class OpenMode {
-    ReadOnly,    // existing file, read only
-    ReadWrite,   // existing file, read and write
-    Create,      // create or truncate, read and write
+    ReadOnly,   // existing file, read only
+    ReadWrite,  // existing file, read and write
+    Create,     // create or truncate, read and write
 };
 
 // Whole-file share lock taken at open (flock).

@@ -456,11 +456,12 @@ bool KeyExpr::appendDescending(const KeyExprNode& n) {
     if (!isCall(cond, Func::Empty, 1) || cond.args[0]->kind != Kind::Field) return false;
     if (!isLiteral(blank, KeyType::Character)) return false;
     // STR() with a width of at least 1 prints no decimals.
-    if (!isCall(str, Func::Str, 2) || !isLiteral(*str.args[1], KeyType::Numeric) || !(str.args[1]->literal.number >= 1))
+    if (!isCall(str, Func::Str, 2) || !isLiteral(*str.args[1], KeyType::Numeric) ||
+        !(str.args[1]->literal.number >= 1))
         return false;
     const KeyExprNode& diff = *str.args[0];
-    if (diff.kind != Kind::Sub || !isLiteral(*diff.args[0], KeyType::Numeric) || !isCall(*diff.args[1], Func::Val, 1) ||
-        diff.args[1]->args[0]->kind != Kind::Field)
+    if (diff.kind != Kind::Sub || !isLiteral(*diff.args[0], KeyType::Numeric) ||
+        !isCall(*diff.args[1], Func::Val, 1) || diff.args[1]->args[0]->kind != Kind::Field)
         return false;
     Piece p;
     p.field = cond.args[0].get();

@@ -43,7 +43,8 @@ void LockTable::removeAll(uint64_t dev, uint64_t ino, const void* owner) {
 
 size_t LockTable::heldBy(const void* owner) const {
     std::lock_guard<std::mutex> lock(mu_);
-    return static_cast<size_t>(std::count_if(ranges_.begin(), ranges_.end(), [&](const Range& h) { return h.owner == owner; }));
+    return static_cast<size_t>(
+        std::count_if(ranges_.begin(), ranges_.end(), [&](const Range& h) { return h.owner == owner; }));
 }
 
 void LockTable::forgetAll() {
@@ -51,7 +52,9 @@ void LockTable::forgetAll() {
     ranges_.clear();
 }
 
-RangeLocks::~RangeLocks() { (void)unlockAll(); }
+RangeLocks::~RangeLocks() {
+    (void)unlockAll();
+}
 
 Status RangeLocks::attach(File* file) {
     file_ = file;
@@ -94,7 +97,8 @@ Status RangeLocks::lockWait(uint64_t off, uint64_t len, bool exclusive) {
 }
 
 Status RangeLocks::unlock(uint64_t off, uint64_t len) {
-    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.off == off && h.len == len; });
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.off == off && h.len == len; });
     if (it == held_.end()) return Status::ok();
     held_.erase(it);
     LockTable::instance().remove(dev_, ino_, this, off, len);
@@ -118,7 +122,8 @@ void RangeLocks::detach() {
 }
 
 bool RangeLocks::holds(uint64_t off, uint64_t len) const {
-    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.off == off && h.len == len; });
+    return std::any_of(held_.begin(), held_.end(),
+                       [&](const Held& h) { return h.off == off && h.len == len; });
 }
 
 }  // namespace dbf

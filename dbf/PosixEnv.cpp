@@ -37,13 +37,15 @@ Status osError(int gen, const std::string& path, const char* op, int err) {
 
 class PosixFile : public File {
 public:
-    PosixFile(int fd, std::string path, bool readOnly) : fd_(fd), path_(std::move(path)), readOnly_(readOnly) {}
+    PosixFile(int fd, std::string path, bool readOnly)
+        : fd_(fd), path_(std::move(path)), readOnly_(readOnly) {}
     ~PosixFile() override { ::close(fd_); }
 
     Status read(uint64_t off, void* buf, size_t len, size_t* got) override {
         size_t done = 0;
         while (done < len) {
-            ssize_t n = ::pread(fd_, static_cast<char*>(buf) + done, len - done, static_cast<off_t>(off + done));
+            ssize_t n =
+                ::pread(fd_, static_cast<char*>(buf) + done, len - done, static_cast<off_t>(off + done));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return osError(EG_READ, path_, "READ", errno);
@@ -58,7 +60,8 @@ public:
     Status write(uint64_t off, const void* buf, size_t len) override {
         size_t done = 0;
         while (done < len) {
-            ssize_t n = ::pwrite(fd_, static_cast<const char*>(buf) + done, len - done, static_cast<off_t>(off + done));
+            ssize_t n = ::pwrite(fd_, static_cast<const char*>(buf) + done, len - done,
+                                 static_cast<off_t>(off + done));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return osError(EG_WRITE, path_, "WRITE", errno);
@@ -76,7 +79,8 @@ public:
     }
 
     Status truncate(uint64_t size) override {
-        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return osError(EG_WRITE, path_, "TRUNCATE", errno);
+        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+            return osError(EG_WRITE, path_, "TRUNCATE", errno);
         return Status::ok();
     }
 
@@ -162,9 +166,15 @@ public:
     Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
         int flags = O_CLOEXEC;
         switch (mode) {
-        case OpenMode::ReadOnly: flags |= O_RDONLY; break;
-        case OpenMode::ReadWrite: flags |= O_RDWR; break;
-        case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+            case OpenMode::ReadOnly:
+                flags |= O_RDONLY;
+                break;
+            case OpenMode::ReadWrite:
+                flags |= O_RDWR;
+                break;
+            case OpenMode::Create:
+                flags |= O_RDWR | O_CREAT | O_TRUNC;
+                break;
         }
         int fd;
         do {
@@ -247,6 +257,8 @@ Env* Env::current() {
     return e ? e : posix();
 }
 
-void Env::setCurrent(Env* env) { g_current.store(env); }
+void Env::setCurrent(Env* env) {
+    g_current.store(env);
+}
 
 }  // namespace dbf

@@ -62,30 +62,54 @@ enum OsCode : int {
 // Spanish description of a general code, as the runtime's error texts give it.
 inline const char* genDescription(int gen) {
     switch (gen) {
-    case EG_ARG: return "Error de argumentos";
-    case EG_SYNTAX: return "Error de sintaxis";
-    case EG_NOFUNC: return "Función no definida";
-    case EG_NOALIAS: return "No existe el alias";
-    case EG_DUPALIAS: return "Alias actualmente en uso";
-    case EG_CREATE: return "Error de creación";
-    case EG_OPEN: return "Error de apertura";
-    case EG_CLOSE: return "Error de cierre";
-    case EG_READ: return "Error de lectura";
-    case EG_WRITE: return "Error de escritura";
-    case EG_RENAME: return "Error al renombrar";
-    case EG_UNSUPPORTED: return "Operación no soportada";
-    case EG_LIMIT: return "Límite excedido";
-    case EG_CORRUPTION: return "Se detectó corrupción";
-    case EG_DATATYPE: return "Error de tipo de datos";
-    case EG_DATAWIDTH: return "Error de anchura de datos";
-    case EG_NOTABLE: return "Area de trabajo no usada";
-    case EG_NOORDER: return "Area de trabajo no indexada";
-    case EG_SHARED: return "Se requiere uso exclusivo";
-    case EG_UNLOCKED: return "Se requiere bloqueo";
-    case EG_READONLY: return "Escritura no autorizada";
-    case EG_APPENDLOCK: return "Fallo en el bloqueo al añadir";
-    case EG_LOCK: return "Fallo en el bloqueo";
-    default: return "Error desconocido";
+        case EG_ARG:
+            return "Error de argumentos";
+        case EG_SYNTAX:
+            return "Error de sintaxis";
+        case EG_NOFUNC:
+            return "Función no definida";
+        case EG_NOALIAS:
+            return "No existe el alias";
+        case EG_DUPALIAS:
+            return "Alias actualmente en uso";
+        case EG_CREATE:
+            return "Error de creación";
+        case EG_OPEN:
+            return "Error de apertura";
+        case EG_CLOSE:
+            return "Error de cierre";
+        case EG_READ:
+            return "Error de lectura";
+        case EG_WRITE:
+            return "Error de escritura";
+        case EG_RENAME:
+            return "Error al renombrar";
+        case EG_UNSUPPORTED:
+            return "Operación no soportada";
+        case EG_LIMIT:
+            return "Límite excedido";
+        case EG_CORRUPTION:
+            return "Se detectó corrupción";
+        case EG_DATATYPE:
+            return "Error de tipo de datos";
+        case EG_DATAWIDTH:
+            return "Error de anchura de datos";
+        case EG_NOTABLE:
+            return "Area de trabajo no usada";
+        case EG_NOORDER:
+            return "Area de trabajo no indexada";
+        case EG_SHARED:
+            return "Se requiere uso exclusivo";
+        case EG_UNLOCKED:
+            return "Se requiere bloqueo";
+        case EG_READONLY:
+            return "Escritura no autorizada";
+        case EG_APPENDLOCK:
+            return "Fallo en el bloqueo al añadir";
+        case EG_LOCK:
+            return "Fallo en el bloqueo";
+        default:
+            return "Error desconocido";
     }
 }
 
@@ -93,9 +117,9 @@ struct Status {
     enum class Kind { Ok, NetErr, Error };
 
     Kind kind = Kind::Ok;
-    int genCode = 0;    // EG_* code
-    int subCode = 0;    // driver subcode (EDBF_*, EDBFCDX_*)
-    int osCode = 0;     // operating-system code as the original reports it (32 = sharing violation)
+    int genCode = 0;          // EG_* code
+    int subCode = 0;          // driver subcode (EDBF_*, EDBFCDX_*)
+    int osCode = 0;           // operating-system code as the original reports it (32 = sharing violation)
     std::string description;  // Spanish description of the general code
     std::string fileName;     // file the error concerns, as given to the driver
     std::string operation;    // what was being done ("DBFOPEN", "WRITE", ...), or the field concerned

@@ -19,11 +19,16 @@ std::string baseName(const std::string& path) {
 
 FieldType typeOf(char t) {
     switch (t) {
-    case 'C': return FieldType::Character;
-    case 'N': return FieldType::Numeric;
-    case 'D': return FieldType::Date;
-    case 'L': return FieldType::Logical;
-    default: return FieldType::Other;
+        case 'C':
+            return FieldType::Character;
+        case 'N':
+            return FieldType::Numeric;
+        case 'D':
+            return FieldType::Date;
+        case 'L':
+            return FieldType::Logical;
+        default:
+            return FieldType::Other;
     }
 }
 
@@ -39,7 +44,8 @@ bool RecordBytes::field(std::string_view name, FieldRef* out) const {
     if (index < 0) {
         char buf[16];
         if (name.size() >= sizeof buf) return false;
-        for (size_t i = 0; i < name.size(); ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        for (size_t i = 0; i < name.size(); ++i)
+            buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
         auto it = byName_.find(std::string(buf, name.size()));
         if (it == byName_.end()) return false;
         index = it->second;
@@ -57,7 +63,8 @@ Status Table::create(const std::string& path, const std::vector<FieldSpec>& fiel
     return DbfFile::create(env ? env : Env::current(), path, fields);
 }
 
-Status Table::open(const std::string& path, const OpenOptions& options, std::unique_ptr<Table>* out, Env* env) {
+Status Table::open(const std::string& path, const OpenOptions& options, std::unique_ptr<Table>* out,
+                   Env* env) {
     std::unique_ptr<Table> t(new Table);
     t->env_ = env ? env : Env::current();
     t->path_ = path;
@@ -68,7 +75,8 @@ Status Table::open(const std::string& path, const OpenOptions& options, std::uni
     Status s = DbfFile::open(t->env_, path, access, share, &t->dbf_);
     if (!s) return s;
     if (!(s = t->dbfLocks_.attach(t->dbf_->file()))) return t->dbf_->ioError(s, EG_OPEN, EDBF_OPEN_DBF);
-    for (size_t i = 0; i < t->dbf_->fields().size(); ++i) t->byName_[upperAscii(t->dbf_->fields()[i].name)] = int(i);
+    for (size_t i = 0; i < t->dbf_->fields().size(); ++i)
+        t->byName_[upperAscii(t->dbf_->fields()[i].name)] = int(i);
     t->view_ = std::make_unique<RecordBytes>(*t->dbf_, t->byName_, t->alias_);
     if (!(s = t->dbf_->countRecords(&t->recCount_))) return s;
 
@@ -85,7 +93,9 @@ Status Table::open(const std::string& path, const OpenOptions& options, std::uni
     return Status::ok();
 }
 
-Table::~Table() { (void)close(); }
+Table::~Table() {
+    (void)close();
+}
 
 Status Table::close() {
     if (closed_) return Status::ok();
@@ -129,7 +139,8 @@ Status Table::writeHeaderIfNeeded() {
 
 std::vector<FieldSpec> Table::structure() const {
     std::vector<FieldSpec> out;
-    for (const FieldInfo& f : dbf_->fields()) out.push_back({upperAscii(f.name), f.type, f.width, f.decimals});
+    for (const FieldInfo& f : dbf_->fields())
+        out.push_back({upperAscii(f.name), f.type, f.width, f.decimals});
     return out;
 }
 

@@ -29,10 +29,10 @@
 namespace dbf {
 
 struct OpenOptions {
-    bool shared = true;          // false: exclusive
+    bool shared = true;  // false: exclusive
     bool readOnly = false;
-    bool autoOpenIndex = true;   // open "<name>.CDX" when it exists
-    std::string alias;           // empty: the file's base name in upper case
+    bool autoOpenIndex = true;  // open "<name>.CDX" when it exists
+    std::string alias;          // empty: the file's base name in upper case
 };
 
 // A tag as listed by the table.
@@ -54,7 +54,8 @@ struct TagSpec {
 // The record bytes of one table seen by a key expression.
 class RecordBytes : public RecordView {
 public:
-    RecordBytes(const DbfFile& dbf, const std::unordered_map<std::string, int>& byName, std::string_view alias)
+    RecordBytes(const DbfFile& dbf, const std::unordered_map<std::string, int>& byName,
+                std::string_view alias)
         : dbf_(dbf), byName_(byName), alias_(alias) {}
     void set(std::string_view record) { rec_ = record; }
     std::string_view alias() const override { return alias_; }
@@ -90,14 +91,14 @@ public:
     std::string_view alias() const override { return alias_; }
     bool field(std::string_view name, FieldRef* out) const override;  // current record
     const std::vector<FieldInfo>& fields() const { return dbf_->fields(); }
-    std::vector<FieldSpec> structure() const;  // upper-case names
+    std::vector<FieldSpec> structure() const;   // upper-case names
     int fieldPos(std::string_view name) const;  // 1-based; 0 when absent
     bool isShared() const { return options_.shared; }
     bool isReadOnly() const { return options_.readOnly; }
     const DbfFile& dbf() const { return *dbf_; }
     // VFPX offsets (true) while the production index was opened with the table.
     bool usesIndexLockOffsets() const { return vfpx_; }
-    Status lastRec(uint32_t* out);        // from the file size
+    Status lastRec(uint32_t* out);  // from the file size
     uint32_t headerCount() const { return dbf_->headerCount(); }
 
     // --- orders ---
@@ -106,7 +107,7 @@ public:
     std::vector<TagInfo> tags() const;
     bool tagExists(std::string_view name) const;
     Status setOrder(std::string_view tagName);  // "" = natural order
-    std::string order() const;                   // current tag name, "" in natural order
+    std::string order() const;                  // current tag name, "" in natural order
     // Creates a tag from every record (deleted ones too) into bagPath (empty:
     // the production index "<name>.CDX"); it becomes the order, at the top.
     Status createTag(std::string_view tagName, std::string_view expression, const std::string& bagPath = {});
@@ -175,7 +176,7 @@ public:
     // false keeps the others, as dbRLock() does.
     Status rlock(uint32_t recno, bool* locked, bool releaseOthers = true);
     Status flock(bool* locked);
-    Status unlock();                       // every record lock and the file lock
+    Status unlock();  // every record lock and the file lock
     Status unlockRecord(uint32_t recno);
     bool isLocked(uint32_t recno) const;
     bool fileLocked() const { return flocked_; }
@@ -250,10 +251,10 @@ private:
     std::string alias_;
     OpenOptions options_;
     std::unique_ptr<DbfFile> dbf_;
-    RangeLocks dbfLocks_;                 // declared after dbf_: released before it closes
+    RangeLocks dbfLocks_;  // declared after dbf_: released before it closes
     std::vector<std::unique_ptr<Bag>> bags_;
-    std::vector<TagState> tags_;          // tags of every bag, in list order
-    int order_ = -1;                      // index into tags_, -1 natural
+    std::vector<TagState> tags_;                   // tags of every bag, in list order
+    int order_ = -1;                               // index into tags_, -1 natural
     std::unordered_map<std::string, int> byName_;  // upper-case field name -> 0-based
     std::unique_ptr<RecordBytes> view_;
     bool vfpx_ = false;
@@ -265,9 +266,9 @@ private:
     std::string rec_;
     bool bof_ = true, eof_ = true, found_ = false;
     bool hot_ = false;
-    bool appended_ = false;               // current record appended, keys not yet added
-    bool written_ = false;                // something changed since open: header at close
-    std::vector<std::string> hotKeys_;    // per tag, at go-hot
+    bool appended_ = false;             // current record appended, keys not yet added
+    bool written_ = false;              // something changed since open: header at close
+    std::vector<std::string> hotKeys_;  // per tag, at go-hot
     std::vector<uint32_t> locked_;
     bool flocked_ = false;
     int indexLockDepth_ = 0;

@@ -57,7 +57,8 @@ static Status eachChunkOf(DbfFile& dbf, uint32_t count,
         uint32_t n = uint32_t(std::min<size_t>(perChunk, count - first + 1));
         buf.resize(n * len);
         size_t got = 0;
-        Status s = dbf.file()->read(dbf.headerLength() + uint64_t(first - 1) * len, buf.data(), buf.size(), &got);
+        Status s =
+            dbf.file()->read(dbf.headerLength() + uint64_t(first - 1) * len, buf.data(), buf.size(), &got);
         if (!s) return dbf.ioError(s, EG_READ, EDBF_READ);
         if (got != buf.size()) return dbf.corrupt("record cut short");
         if (!(s = fn(first, n, buf))) return s;
@@ -69,7 +70,7 @@ static Status eachChunkOf(DbfFile& dbf, uint32_t count,
 // Calls fn(recno, record) for every record, deleted ones included, reading
 // the file in large chunks.
 static Status eachRecordOf(DbfFile& dbf, uint32_t count,
-                            const std::function<Status(uint32_t, std::string_view)>& fn) {
+                           const std::function<Status(uint32_t, std::string_view)>& fn) {
     const size_t len = dbf.recordLength();
     return eachChunkOf(dbf, count, [&](uint32_t first, uint32_t n, std::string_view records) {
         for (uint32_t i = 0; i < n; ++i)
@@ -107,7 +108,8 @@ Status Table::bagForTag(const std::string& bagPath, Bag** out) {
     fresh->path = path;
     fresh->production = production;
     std::unique_ptr<File> file;
-    if (!(s = env_->open(path, OpenMode::Create, &file))) return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
+    if (!(s = env_->open(path, OpenMode::Create, &file)))
+        return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
     bool acquired = false;
     if (!(s = file->shareLock(options_.shared ? ShareLock::Shared : ShareLock::Exclusive, &acquired)))
         return Status::fail(EG_CREATE, EDBF_CREATE_INDEX, s.osCode, path);
@@ -144,7 +146,8 @@ Status Table::createTags(const std::vector<TagSpec>& specs) {
     for (size_t i = 0; i < specs.size(); ++i) {
         Build& b = builds[i];
         b.name = upperAscii(specs[i].name);
-        if (b.name.empty() || b.name.size() > 10) return Status::fail(EG_ARG, EDBF_CREATE_INDEX, 0, path_, b.name);
+        if (b.name.empty() || b.name.size() > 10)
+            return Status::fail(EG_ARG, EDBF_CREATE_INDEX, 0, path_, b.name);
         if (!(s = KeyExpr::parse(specs[i].expression, path_, &b.expr))) return s;
         if (!(s = b.expr->keyInfo(view, &b.type, &b.keyLen))) return s;
     }
@@ -231,8 +234,8 @@ Status Table::createTags(const std::vector<TagSpec>& specs) {
 }
 
 // Writes one built tag into its bag under the bag's index lock.
-Status Table::writeTag(Bag* bag, const std::string& name, std::string_view expression, KeyType type, int keyLen,
-                       KeyList keys, bool syncFile) {
+Status Table::writeTag(Bag* bag, const std::string& name, std::string_view expression, KeyType type,
+                       int keyLen, KeyList keys, bool syncFile) {
     Status s;
     if (options_.shared && !(s = bag->locks.lockWait(kIndexLockOffset, 1, true))) return s;
     if (options_.shared) s = bag->cdx->refreshIfChanged();
@@ -299,8 +302,8 @@ Status Table::checkIndexes() {
         if (!(s = t.tag->allEntries(&have))) break;
         if (have.size() != recCount_) {
             s = Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, t.bag->path, t.tag->name())
-                    .withDetail("tag " + t.tag->name() + " holds " + std::to_string(have.size()) + " keys for " +
-                                std::to_string(recCount_) + " records");
+                    .withDetail("tag " + t.tag->name() + " holds " + std::to_string(have.size()) +
+                                " keys for " + std::to_string(recCount_) + " records");
             break;
         }
         if (!t.expr) continue;  // opaque: only the tree can be checked

@@ -76,7 +76,8 @@ Status Table::prepareTags(Bag* bag) {
         KeyType type = KeyType::Character;
         int len = 0;
         if (s) s = expr->keyInfo(view, &type, &len);
-        if (s && len != tag->keyLen()) s = Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, bag->path).withDetail("key length");
+        if (s && len != tag->keyLen())
+            s = Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, bag->path).withDetail("key length");
         if (!s) {
             tag->setOpaque("tag " + tag->name() + ": " + (s.detail.empty() ? s.description : s.detail));
             continue;
@@ -119,7 +120,9 @@ CdxTag* Table::tagObject(std::string_view name) const {
 }
 
 Status Table::makeKey(const TagState& t, std::string_view record, std::string* key) const {
-    if (!t.expr) return Status::fail(EG_UNSUPPORTED, 0, 0, t.bag->path, t.tag->name()).withDetail(t.tag->opaqueReason());
+    if (!t.expr)
+        return Status::fail(EG_UNSUPPORTED, 0, 0, t.bag->path, t.tag->name())
+            .withDetail(t.tag->opaqueReason());
     view_->set(record);
     return t.expr->makeKey(*view_, t.tag->keyLen(), key);
 }
@@ -127,7 +130,8 @@ Status Table::makeKey(const TagState& t, std::string_view record, std::string* k
 Status Table::checkWritableIndexes() const {
     for (const TagState& t : tags_)
         if (!t.expr)
-            return Status::fail(EG_UNSUPPORTED, 0, 0, t.bag->path, t.tag->name()).withDetail(t.tag->opaqueReason());
+            return Status::fail(EG_UNSUPPORTED, 0, 0, t.bag->path, t.tag->name())
+                .withDetail(t.tag->opaqueReason());
     return Status::ok();
 }
 
@@ -139,7 +143,8 @@ Status Table::ordListAdd(const std::string& bagPath) {
     for (auto& bag : bags_)
         if (bag->path == path) return Status::ok();
     if (!(s = openBag(path, false))) return s;
-    if (order_ < 0 && !bags_.back()->cdx->tags().empty()) return setOrder(bags_.back()->cdx->tags().front()->name());
+    if (order_ < 0 && !bags_.back()->cdx->tags().empty())
+        return setOrder(bags_.back()->cdx->tags().front()->name());
     return Status::ok();
 }
 
@@ -165,9 +170,13 @@ std::vector<TagInfo> Table::tags() const {
     return out;
 }
 
-bool Table::tagExists(std::string_view name) const { return findTag(name) != nullptr; }
+bool Table::tagExists(std::string_view name) const {
+    return findTag(name) != nullptr;
+}
 
-std::string Table::order() const { return order_ < 0 ? std::string() : tags_[order_].tag->name(); }
+std::string Table::order() const {
+    return order_ < 0 ? std::string() : tags_[order_].tag->name();
+}
 
 Status Table::setOrder(std::string_view tagName) {
     Status s = goCold();

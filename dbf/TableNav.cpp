@@ -174,8 +174,10 @@ Status Table::skip(long n) {
         if ((s = skipRaw(dir))) s = skipFilter(dir, false);
         if (bof_ || eof_) break;
     }
-    if (dir < 0) eof_ = false;
-    else bof_ = false;
+    if (dir < 0)
+        eof_ = false;
+    else
+        bof_ = false;
     Status u = unlockIndex();
     return s ? u : s;
 }

@@ -10,11 +10,19 @@ uint64_t Table::recordLockOffset(uint32_t recno) const {
     if (vfpx_) return 0x7FFFFFFEull - recno;
     return 0x40000000ull + dbf_->headerLength() + uint64_t(recno - 1) * dbf_->recordLength();
 }
-uint64_t Table::fileLockOffset() const { return vfpx_ ? 0x77FFFFFFull : 0x40000001ull; }
-uint64_t Table::fileLockLength() const { return vfpx_ ? 0x07FFFFFFull : 0x3FFFFFFDull; }
-uint64_t Table::appendLockOffset() const { return vfpx_ ? 0x7FFFFFFEull : 0x40000000ull; }
+uint64_t Table::fileLockOffset() const {
+    return vfpx_ ? 0x77FFFFFFull : 0x40000001ull;
+}
+uint64_t Table::fileLockLength() const {
+    return vfpx_ ? 0x07FFFFFFull : 0x3FFFFFFDull;
+}
+uint64_t Table::appendLockOffset() const {
+    return vfpx_ ? 0x7FFFFFFEull : 0x40000000ull;
+}
 
-Status Table::readCurrent() { return dbf_->readRecord(recno_, &rec_); }
+Status Table::readCurrent() {
+    return dbf_->readRecord(recno_, &rec_);
+}
 
 Status Table::lockIndex(bool write) {
     if (!options_.shared || bags_.empty()) return Status::ok();
@@ -90,8 +98,7 @@ Status Table::updateKeys() {
         if (appended_) {
             s = tag->insertKey(key, recno_);
         } else if (key != hotKeys_[i]) {
-            if ((s = tag->deleteKey(hotKeys_[i], recno_)))
-                s = tag->insertKey(key, recno_);
+            if ((s = tag->deleteKey(hotKeys_[i], recno_))) s = tag->insertKey(key, recno_);
             if (int(i) == order_ && cursor_) cursor_->reset();
         }
     }
@@ -264,7 +271,8 @@ Status Table::unlockRecord(uint32_t recno) {
 // Fits a source field's bytes to one of this table's fields of the same name.
 static Status convertField(std::string_view bytes, const FieldInfo& from, const FieldInfo& to,
                            const std::string& file, std::string* out) {
-    if (!from.known() || from.type != to.type) return Status::fail(EG_DATATYPE, EDBF_DATATYPE, 0, file, to.name);
+    if (!from.known() || from.type != to.type)
+        return Status::fail(EG_DATATYPE, EDBF_DATATYPE, 0, file, to.name);
     if (to.type == 'N' && (from.width != to.width || from.decimals != to.decimals))
         return encodeNumeric(numericText(bytes), to, file, out);
     return fitFieldBytes(bytes, to, file, out);
@@ -288,7 +296,8 @@ Status Table::appendFrom(Table& source) {
         for (auto [mine, theirs] : pairs) {
             const FieldInfo& to = fields()[mine];
             const FieldInfo& from = source.fields()[theirs];
-            if (!(s = convertField(std::string_view(record).substr(from.offset, from.width), from, to, path_, &value)))
+            if (!(s = convertField(std::string_view(record).substr(from.offset, from.width), from, to, path_,
+                                   &value)))
                 return s;
             rec_.replace(to.offset, to.width, value);
         }

@@ -14,6 +14,8 @@ extern std::optional<QFont> FontBand;    // 22 pixels, bold
 namespace kit {
 
 // The program's screen face, "Segoe UI", at a character height in pixels.
-inline QFont uiFont(int pixels, bool bold) { return fontByPixels(QStringLiteral("Segoe UI"), pixels, bold); }
+inline QFont uiFont(int pixels, bool bold) {
+    return fontByPixels(QStringLiteral("Segoe UI"), pixels, bold);
+}
 
 }  // namespace kit

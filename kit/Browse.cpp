@@ -42,8 +42,7 @@ public:
     FocusRepaint(QObject* parent, std::function<void()> repaint)
         : QObject(parent), repaint_(std::move(repaint)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            repaint_();
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) repaint_();
         return QObject::eventFilter(watched, event);
     }
 
@@ -72,12 +71,10 @@ Browse::Browse(QTableView* view, BrowseSource& source)
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) { currentChanged(now.row()); });
     connect(view_, &QTableView::doubleClicked, this, [this] {
-        if (onDoubleClick_)
-            guarded(onDoubleClick_);
+        if (onDoubleClick_) guarded(onDoubleClick_);
     });
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (onHeaderClick_)
-            guarded([&] { onHeaderClick_(column); });
+        if (onHeaderClick_) guarded([&] { onHeaderClick_(column); });
     });
     view_->installEventFilter(new FocusRepaint(this, [this] { model_->rowChanged(current_); }));
     model_->reload();
@@ -85,15 +82,13 @@ Browse::Browse(QTableView* view, BrowseSource& source)
 
 Browse::~Browse() {
     // The views outlive this object by a moment; keep them off the dying model.
-    if (frozen_)
-        frozen_->setModel(nullptr);
+    if (frozen_) frozen_->setModel(nullptr);
     view_->setModel(nullptr);
 }
 
 Browse& Browse::of(Form& form, int id, BrowseSource& source) {
     QTableView* view = form.widgetAs<QTableView>(id);
-    if (Browse* existing = attached<Browse>(view))
-        return *existing;
+    if (Browse* existing = attached<Browse>(view)) return *existing;
     return *new Browse(view, source);
 }
 
@@ -108,16 +103,14 @@ Browse& Browse::create(Form& form, const QRect& rect, BrowseSource& source, int 
 Browse& Browse::setColumns(std::vector<BrowseColumn> columns) {
     columns_ = std::move(columns);
     refresh();
-    for (size_t i = 0; i < columns_.size(); ++i)
-        view_->setColumnWidth(int(i), columns_[i].width);
+    for (size_t i = 0; i < columns_.size(); ++i) view_->setColumnWidth(int(i), columns_[i].width);
     layoutFrozen();
     return *this;
 }
 
 Browse& Browse::setHeaderHeight(int pixels) {
     view_->horizontalHeader()->setFixedHeight(pixels);
-    if (frozen_)
-        frozen_->horizontalHeader()->setFixedHeight(pixels);
+    if (frozen_) frozen_->horizontalHeader()->setFixedHeight(pixels);
     return *this;
 }
 
@@ -132,23 +125,20 @@ Browse& Browse::setRowHeight(int pixels) {
 }
 
 Browse& Browse::setHeaderColors(const QColor& text, const QColor& background) {
-    const QString sheet =
-        QStringLiteral("QHeaderView::section { color: %1; background-color: %2; border: 0px;"
-                       " border-right: 1px solid black; padding: 2px; }")
-            .arg(text.name(), background.name());
+    const QString sheet = QStringLiteral(
+                              "QHeaderView::section { color: %1; background-color: %2; border: 0px;"
+                              " border-right: 1px solid black; padding: 2px; }")
+                              .arg(text.name(), background.name());
     view_->horizontalHeader()->setStyleSheet(sheet);
-    if (frozen_)
-        frozen_->horizontalHeader()->setStyleSheet(sheet);
+    if (frozen_) frozen_->horizontalHeader()->setStyleSheet(sheet);
     return *this;
 }
 
 Browse& Browse::setDividers(const QColor& colour) {
     for (QTableView* view : {view_, frozen_}) {
-        if (!view)
-            continue;
+        if (!view) continue;
         view->setShowGrid(false);
-        if (auto* rows = dynamic_cast<RowDelegate*>(view->itemDelegate()))
-            rows->divider = colour;
+        if (auto* rows = dynamic_cast<RowDelegate*>(view->itemDelegate())) rows->divider = colour;
         view->viewport()->update();
     }
     return *this;
@@ -167,14 +157,14 @@ Browse& Browse::setCurrentRowColors(RowColors focused, RowColors unfocused) {
     return *this;
 }
 
-bool Browse::focused() const { return view_->hasFocus() || (frozen_ && frozen_->hasFocus()); }
+bool Browse::focused() const {
+    return view_->hasFocus() || (frozen_ && frozen_->hasFocus());
+}
 
 RowColors Browse::colorsOf(int row) const {
-    if (row == current_)
-        return focused() ? focusedColors_ : unfocusedColors_;
+    if (row == current_) return focused() ? focusedColors_ : unfocusedColors_;
     RowColors colors;
-    if (rowColors_)
-        readWhilePainting([&] { colors = rowColors_(row); });
+    if (rowColors_) readWhilePainting([&] { colors = rowColors_(row); });
     return colors;
 }
 
@@ -195,33 +185,27 @@ Browse& Browse::setFrozenColumns(int count) {
         frozen_->horizontalHeader()->setFixedHeight(view_->horizontalHeader()->height());
         frozen_->horizontalHeader()->setStyleSheet(view_->horizontalHeader()->styleSheet());
         frozen_->verticalHeader()->setMinimumSectionSize(1);
-        frozen_->verticalHeader()->setDefaultSectionSize(
-            view_->verticalHeader()->defaultSectionSize());
-        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged,
-                frozen_->verticalScrollBar(), &QScrollBar::setValue);
-        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged,
-                view_->verticalScrollBar(), &QScrollBar::setValue);
+        frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(),
+                &QScrollBar::setValue);
         connect(frozen_, &QTableView::doubleClicked, this, [this] {
-            if (onDoubleClick_)
-                guarded(onDoubleClick_);
+            if (onDoubleClick_) guarded(onDoubleClick_);
         });
-        connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                [this](int column) {
-                    if (onHeaderClick_)
-                        guarded([&] { onHeaderClick_(column); });
-                });
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+            if (onHeaderClick_) guarded([&] { onHeaderClick_(column); });
+        });
         frozen_->viewport()->installEventFilter(
             new FocusRepaint(this, [this] { model_->rowChanged(current_); }));
-        connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
-                [this] { layoutFrozen(); });
+        connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { layoutFrozen(); });
     }
     layoutFrozen();
     return *this;
 }
 
 void Browse::layoutFrozen() {
-    if (!frozen_)
-        return;
+    if (!frozen_) return;
     int width = 0;
     for (int column = 0; column < model_->columnCount(); ++column) {
         frozen_->setColumnHidden(column, column >= frozenCount_);
@@ -254,25 +238,25 @@ Browse& Browse::attachSearch(QLineEdit* box) {
     connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
         // A get pads its text with blanks; the key typed is what stands before them.
         QString key = text;
-        while (key.endsWith(QLatin1Char(' ')))
-            key.chop(1);
-        if (key.isEmpty())
-            return;
+        while (key.endsWith(QLatin1Char(' '))) key.chop(1);
+        if (key.isEmpty()) return;
         const int row = guardedOr(-1, [&] { return source_.seek(key); });
-        if (row >= 0)
-            goToRow(row);
+        if (row >= 0) goToRow(row);
     });
     return *this;
 }
 
-int Browse::rowCount() const { return model_->rowCount(); }
+int Browse::rowCount() const {
+    return model_->rowCount();
+}
 
-qint64 Browse::currentRecord() const { return current_ < 0 ? 0 : currentId_; }
+qint64 Browse::currentRecord() const {
+    return current_ < 0 ? 0 : currentId_;
+}
 
 void Browse::goToRow(int row, bool runChange) {
     const int count = rowCount();
-    if (count == 0)
-        return;
+    if (count == 0) return;
     row = qBound(0, row, count - 1);
     const bool wasQuiet = quiet_;
     quiet_ = !runChange;
@@ -289,12 +273,10 @@ void Browse::currentChanged(int row) {
     current_ = row;
     // The identity is taken now: the source may change under the browse before a refresh.
     currentId_ = row < 0 ? 0 : guardedOr<qint64>(0, [&] { return source_.recordId(row); });
-    if (row >= 0)
-        guarded([&] { source_.goTo(row); });
+    if (row >= 0) guarded([&] { source_.goTo(row); });
     model_->rowChanged(previous);
     model_->rowChanged(row);
-    if (!quiet_ && onChange_ && row >= 0)
-        guarded(onChange_);
+    if (!quiet_ && onChange_ && row >= 0) guarded(onChange_);
 }
 
 void Browse::refresh() {
@@ -307,11 +289,9 @@ void Browse::refresh() {
     const int count = rowCount();
     if (count > 0) {
         int row = record ? guardedOr(-1, [&] { return source_.rowOfRecord(record); }) : -1;
-        if (row < 0)
-            row = qBound(0, previous, count - 1);
+        if (row < 0) row = qBound(0, previous, count - 1);
         view_->setCurrentIndex(model_->index(row, 0));
-        if (current_ != row)
-            currentChanged(row);
+        if (current_ != row) currentChanged(row);
     }
     quiet_ = false;
     layoutFrozen();

@@ -14,9 +14,7 @@ class BrowseModel : public QAbstractTableModel {
 public:
     explicit BrowseModel(Browse& browse) : browse_(browse) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : rows_;
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -51,6 +49,5 @@ public:
     }
     QColor divider;
 };
-
 
 }  // namespace kit

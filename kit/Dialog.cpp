@@ -23,15 +23,13 @@ public:
         qApp->installEventFilter(this);
     }
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !*handler_)
-            return false;
+        if (event->type() != QEvent::KeyPress || !*handler_) return false;
         // Once per key: as it reaches the widget with the focus, not again as it
         // travels up to the parents.
         QWidget* focused = QApplication::focusWidget();
         QObject* first = focused ? static_cast<QObject*>(focused) : QApplication::activeWindow();
         auto* widget = qobject_cast<QWidget*>(receiver);
-        if (receiver != first || !widget || widget->window() != dialog_)
-            return false;
+        if (receiver != first || !widget || widget->window() != dialog_) return false;
         const int vk = virtualKey(*static_cast<QKeyEvent*>(event));
         return guardedOr(false, [&] { return (*handler_)(vk); });
     }
@@ -56,7 +54,9 @@ DialogPtr& DialogPtr::operator=(DialogPtr&& other) noexcept {
     return *this;
 }
 
-DialogPtr::~DialogPtr() { delete dialog_.data(); }
+DialogPtr::~DialogPtr() {
+    delete dialog_.data();
+}
 
 Dialog* DialogPtr::release() {
     Dialog* d = dialog_.data();
@@ -89,14 +89,12 @@ DialogPtr Dialog::inCode(const QString& title, const QSize& size, QWidget* paren
 
 void Dialog::onKeyDown(std::function<bool(int)> handler) {
     keyDown_ = std::move(handler);
-    if (!keyFilter_)
-        keyFilter_ = new DialogKeyFilter(this, &keyDown_);
+    if (!keyFilter_) keyFilter_ = new DialogKeyFilter(this, &keyDown_);
 }
 
 void Dialog::setIconName(const QString& resourceName) {
     const QIcon icon = ResourceLibrary::icon(resourceName);
-    if (!icon.isNull())
-        setWindowIcon(icon);
+    if (!icon.isNull()) setWindowIcon(icon);
 }
 
 void Dialog::centre() {
@@ -105,16 +103,13 @@ void Dialog::centre() {
         area = owner->window()->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
 void Dialog::started() {
-    if (onInit_)
-        guarded(onInit_);
+    if (onInit_) guarded(onInit_);
     // A copy: the hook may replace itself while it runs.
-    if (Hook current = hook())
-        guarded([&] { current(*this); });
+    if (Hook current = hook()) guarded([&] { current(*this); });
 }
 
 bool Dialog::run() {
@@ -138,10 +133,8 @@ void Dialog::showModeless() {
 }
 
 bool Dialog::end(bool accepted) {
-    if (closing_)
-        return true;
-    if (validClose_ && !guardedOr(false, validClose_))
-        return false;
+    if (closing_) return true;
+    if (validClose_ && !guardedOr(false, validClose_)) return false;
     closing_ = true;
     accepted_ = accepted;
     if (testAttribute(Qt::WA_ShowModal))
@@ -151,7 +144,9 @@ bool Dialog::end(bool accepted) {
     return true;
 }
 
-void Dialog::reject() { end(false); }
+void Dialog::reject() {
+    end(false);
+}
 
 void Dialog::closeEvent(QCloseEvent* event) {
     if (closing_ || end(false))
@@ -160,12 +155,13 @@ void Dialog::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-Dialog::Hook Dialog::setHook(Hook h) { return std::exchange(hook(), std::move(h)); }
+Dialog::Hook Dialog::setHook(Hook h) {
+    return std::exchange(hook(), std::move(h));
+}
 
 Dialog* Dialog::of(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* d = dynamic_cast<const Dialog*>(w))
-            return const_cast<Dialog*>(d);
+        if (auto* d = dynamic_cast<const Dialog*>(w)) return const_cast<Dialog*>(d);
     return nullptr;
 }
 

@@ -38,8 +38,7 @@ public:
     // From template `name`; throws the missing-template error.
     static DialogPtr fromTemplate(const QString& name, QWidget* parent = dialogParent());
     // Built in code: client size in pixels, controls placed in client pixels.
-    static DialogPtr inCode(const QString& title, const QSize& size,
-                            QWidget* parent = dialogParent());
+    static DialogPtr inCode(const QString& title, const QSize& size, QWidget* parent = dialogParent());
 
     void setIconName(const QString& resourceName);
     void setDialogFont(const QFont& font) { setFont(font); }

@@ -14,22 +14,19 @@
 namespace kit {
 
 void DialogDriver::settle() {
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::processEvents();
+    for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
 }
 
 void DialogDriver::focus(int id, Qt::FocusReason reason) {
     QWidget* target = widget(id);
-    if (QWidget* window = target->window(); !window->isActiveWindow())
-        QApplication::setActiveWindow(window);
+    if (QWidget* window = target->window(); !window->isActiveWindow()) QApplication::setActiveWindow(window);
     target->setFocus(reason);
     settle();
 }
 
 void DialogDriver::key(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
     QWidget* target = QApplication::focusWidget();
-    if (!target)
-        return;
+    if (!target) return;
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
     QApplication::sendEvent(target, &press);
     if (QWidget* still = QApplication::focusWidget()) {
@@ -49,35 +46,26 @@ void DialogDriver::type(const QString& text) {
 
 void DialogDriver::typeInto(int id, const QString& text) {
     focus(id);
-    if (auto* edit = dynamic_cast<QLineEdit*>(widget(id)))
-        edit->selectAll();
+    if (auto* edit = dynamic_cast<QLineEdit*>(widget(id))) edit->selectAll();
     type(text);
 }
 
 void DialogDriver::click(int id) {
     auto* button = dynamic_cast<QAbstractButton*>(widget(id));
-    if (!button)
-        throw missingControlError(id, form_.name());
-    if (button->focusPolicy() & Qt::ClickFocus)
-        button->setFocus(Qt::MouseFocusReason);
+    if (!button) throw missingControlError(id, form_.name());
+    if (button->focusPolicy() & Qt::ClickFocus) button->setFocus(Qt::MouseFocusReason);
     button->click();
     settle();
 }
 
 QString DialogDriver::text(int id) const {
     QWidget* w = widget(id);
-    if (auto* edit = dynamic_cast<QLineEdit*>(w))
-        return edit->text();
-    if (auto* label = dynamic_cast<QLabel*>(w))
-        return label->text();
-    if (auto* button = dynamic_cast<QAbstractButton*>(w))
-        return button->text();
-    if (auto* combo = dynamic_cast<QComboBox*>(w))
-        return combo->currentText();
-    if (auto* plain = dynamic_cast<QPlainTextEdit*>(w))
-        return plain->toPlainText();
-    if (auto* rich = dynamic_cast<QTextEdit*>(w))
-        return rich->toPlainText();
+    if (auto* edit = dynamic_cast<QLineEdit*>(w)) return edit->text();
+    if (auto* label = dynamic_cast<QLabel*>(w)) return label->text();
+    if (auto* button = dynamic_cast<QAbstractButton*>(w)) return button->text();
+    if (auto* combo = dynamic_cast<QComboBox*>(w)) return combo->currentText();
+    if (auto* plain = dynamic_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
+    if (auto* rich = dynamic_cast<QTextEdit*>(w)) return rich->toPlainText();
     return {};
 }
 

@@ -7,7 +7,9 @@
 namespace kit {
 
 namespace {
-int rounded(double value) { return static_cast<int>(std::lround(value)); }
+int rounded(double value) {
+    return static_cast<int>(std::lround(value));
+}
 }  // namespace
 
 DialogUnits::DialogUnits(const QFont& font) {
@@ -18,10 +20,16 @@ DialogUnits::DialogUnits(const QFont& font) {
     lineHeight_ = qMax(1, metrics.height());
 }
 
-int DialogUnits::x(double units) const { return rounded(units * charWidth_ / 4.0); }
-int DialogUnits::y(double units) const { return rounded(units * lineHeight_ / 8.0); }
+int DialogUnits::x(double units) const {
+    return rounded(units * charWidth_ / 4.0);
+}
+int DialogUnits::y(double units) const {
+    return rounded(units * lineHeight_ / 8.0);
+}
 
-QSize DialogUnits::size(double width, double height) const { return {x(width), y(height)}; }
+QSize DialogUnits::size(double width, double height) const {
+    return {x(width), y(height)};
+}
 
 QRect DialogUnits::rect(double left, double top, double width, double height) const {
     return {x(left), y(top), x(width), y(height)};

@@ -8,8 +8,7 @@
 namespace kit {
 
 ExplorerSection::ExplorerSection(QWidget* bar, QVBoxLayout* column, const QString& title,
-                                 const QPixmap& image, const QColor& titleText,
-                                 const QColor& titleBack) {
+                                 const QPixmap& image, const QColor& titleText, const QColor& titleBack) {
     auto* head = new QWidget(bar);
     head->setAutoFillBackground(true);
     QPalette palette = head->palette();
@@ -37,10 +36,11 @@ ExplorerSection::ExplorerSection(QWidget* bar, QVBoxLayout* column, const QStrin
     column->addWidget(body_);
 }
 
-void ExplorerSection::setTitle(const QString& title) { title_->setText(title); }
+void ExplorerSection::setTitle(const QString& title) {
+    title_->setText(title);
+}
 
-void ExplorerSection::setLinkColors(const QColor& normal, const QColor& hover,
-                                    const QColor& visited) {
+void ExplorerSection::setLinkColors(const QColor& normal, const QColor& hover, const QColor& visited) {
     normal_ = normal;
     hover_ = hover;
     visited_ = visited;
@@ -72,8 +72,7 @@ QWidget* ExplorerSection::addLink(const QString& caption, const QPixmap& image,
     QObject::connect(link, &QPushButton::clicked, link, [link, look, action, this] {
         look(visited_);
         link->setProperty("visited", true);
-        if (action)
-            guarded(action);
+        if (action) guarded(action);
     });
     links_layout_->addWidget(link);
     links_.push_back(link);
@@ -92,15 +91,14 @@ ExplorerBar::ExplorerBar(QWidget* parent, int width, const QColor& background) :
     column_->addStretch(1);
 }
 
-ExplorerSection& ExplorerBar::addSection(const QString& title, const QPixmap& image,
-                                         const QColor& titleText, const QColor& titleBack) {
+ExplorerSection& ExplorerBar::addSection(const QString& title, const QPixmap& image, const QColor& titleText,
+                                         const QColor& titleBack) {
     // Sections stack from the top; the stretch stays last.
     auto* holder = new QVBoxLayout;
     holder->setSpacing(0);
     holder->setContentsMargins(0, 0, 0, 10);
     column_->insertLayout(column_->count() - 1, holder);
-    sections_.push_back(
-        std::make_unique<ExplorerSection>(this, holder, title, image, titleText, titleBack));
+    sections_.push_back(std::make_unique<ExplorerSection>(this, holder, title, image, titleText, titleBack));
     return *sections_.back();
 }
 

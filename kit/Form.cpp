@@ -25,14 +25,12 @@ bool Form::has(int id) const {
 }
 
 QWidget* Form::widget(int id) const {
-    if (!has(id))
-        throw missingControlError(id, name_);
+    if (!has(id)) throw missingControlError(id, name_);
     return controls_.value(id);
 }
 
 void Form::addControl(int id, QWidget* widget) {
-    if (id == 0 || !widget)
-        return;
+    if (id == 0 || !widget) return;
     widget->setProperty("id", id);
     controls_.insert(id, widget);
 }

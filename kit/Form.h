@@ -31,8 +31,7 @@ public:
     template <class W>
     W* widgetAs(int id) const {
         W* typed = dynamic_cast<W*>(widget(id));
-        if (!typed)
-            throw wrongKind(id);
+        if (!typed) throw wrongKind(id);
         return typed;
     }
     // Registers a control created in code under an ID (0 registers nothing).

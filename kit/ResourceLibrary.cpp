@@ -13,7 +13,7 @@ namespace {
 const QString kRoot = QStringLiteral("/qz");
 
 struct Registered {
-    QString path;      // absolute path of the registered file, empty when none
+    QString path;  // absolute path of the registered file, empty when none
     quintptr handle = 0;
 };
 
@@ -27,10 +27,8 @@ Registered& registered() {
 quintptr ResourceLibrary::load(const QString& path) {
     unload();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!QFileInfo(absolute).isFile())
-        return 0;
-    if (!QResource::registerResource(absolute))
-        return 0;
+    if (!QFileInfo(absolute).isFile()) return 0;
+    if (!QResource::registerResource(absolute)) return 0;
     static quintptr nextHandle = 0;
     registered() = {absolute, ++nextHandle};
     return registered().handle;
@@ -40,29 +38,26 @@ quintptr ResourceLibrary::loadFromWorkingFolder() {
     return load(QDir::current().filePath(QStringLiteral("QZ.DLL")));
 }
 
-quintptr ResourceLibrary::handle() { return registered().handle; }
+quintptr ResourceLibrary::handle() {
+    return registered().handle;
+}
 
 void ResourceLibrary::unload() {
-    if (registered().handle == 0)
-        return;
+    if (registered().handle == 0) return;
     QResource::unregisterResource(registered().path);
     registered() = {};
 }
 
-QString ResourceLibrary::findEntry(const QString& folder, const QString& name,
-                                   const QString& suffix) {
-    if (handle() == 0 || name.isEmpty())
-        return {};
+QString ResourceLibrary::findEntry(const QString& folder, const QString& name, const QString& suffix) {
+    if (handle() == 0 || name.isEmpty()) return {};
     const QString dir = QStringLiteral(":") + kRoot + QLatin1Char('/') + folder;
     const QString exact = dir + QLatin1Char('/') + name + suffix;
-    if (QFile::exists(exact))
-        return exact;
+    if (QFile::exists(exact)) return exact;
     // Resource names of the original library are case-insensitive.
     const QString wanted = (name + suffix).toUpper();
     const QStringList entries = QDir(dir).entryList(QDir::Files);
     for (const QString& entry : entries)
-        if (entry.toUpper() == wanted)
-            return dir + QLatin1Char('/') + entry;
+        if (entry.toUpper() == wanted) return dir + QLatin1Char('/') + entry;
     return {};
 }
 
@@ -72,8 +67,7 @@ bool ResourceLibrary::hasTemplate(const QString& name) {
 
 QByteArray ResourceLibrary::templateData(const QString& name) {
     QFile file(findEntry(QStringLiteral("templates"), name, QStringLiteral(".ui")));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
 
@@ -89,11 +83,9 @@ QIcon ResourceLibrary::icon(const QString& name) {
 
 std::optional<QCursor> ResourceLibrary::cursor(const QString& name) {
     const QString path = findEntry(QStringLiteral("cursors"), name, QStringLiteral(".png"));
-    if (path.isEmpty())
-        return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
     const QPixmap shape(path);
-    if (shape.isNull())
-        return std::nullopt;
+    if (shape.isNull()) return std::nullopt;
     // The hot spot of a hand pointer is its finger tip, near the top left.
     return QCursor(shape, shape.width() / 4, 0);
 }

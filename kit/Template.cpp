@@ -18,8 +18,7 @@ public:
         clearPluginPaths();
     }
 
-    QWidget* createWidget(const QString& className, QWidget* parent,
-                          const QString& name) override {
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
         if (!rootCreated_ && parent == rootParent_) {
             rootCreated_ = true;
             if (className == QLatin1String("QDialog") || className == QLatin1String("QMainWindow"))
@@ -37,17 +36,15 @@ private:
 
 runtime::RuntimeError missingTemplateError(const QString& name) {
     return runtime::RuntimeError(
-               QStringLiteral("No se encuentra el recurso ") + name + QStringLiteral(" en QZ.DLL."),
-               0, 0, 0, QStringLiteral("QZ.DLL"), name, QStringLiteral("KIT"))
+               QStringLiteral("No se encuentra el recurso ") + name + QStringLiteral(" en QZ.DLL."), 0, 0, 0,
+               QStringLiteral("QZ.DLL"), name, QStringLiteral("KIT"))
         .raisedHere();
 }
 
 runtime::RuntimeError missingControlError(int id, const QString& templateName) {
     return runtime::RuntimeError(QStringLiteral("No se encuentra el control ") + QString::number(id) +
-                                     QStringLiteral(" en el recurso ") + templateName +
-                                     QStringLiteral("."),
-                                 0, 0, 0, QStringLiteral("QZ.DLL"), templateName,
-                                 QStringLiteral("KIT"))
+                                     QStringLiteral(" en el recurso ") + templateName + QStringLiteral("."),
+                                 0, 0, 0, QStringLiteral("QZ.DLL"), templateName, QStringLiteral("KIT"))
         .raisedHere();
 }
 
@@ -58,14 +55,12 @@ int controlId(const QWidget* widget) {
 
 LoadedTemplate loadTemplate(const QString& name, QWidget* parent) {
     QByteArray data = ResourceLibrary::templateData(name);
-    if (data.isEmpty())
-        throw missingTemplateError(name);
+    if (data.isEmpty()) throw missingTemplateError(name);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     FormLoader loader(parent);
     QWidget* root = loader.load(&buffer, parent);
-    if (!root)
-        throw missingTemplateError(name);
+    if (!root) throw missingTemplateError(name);
 
     LoadedTemplate loaded;
     loaded.root = root;
@@ -76,8 +71,7 @@ LoadedTemplate loadTemplate(const QString& name, QWidget* parent) {
     const QList<QWidget*> widgets = root->findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
         const int id = controlId(widget);
-        if (id != 0 && !loaded.controls.contains(id))
-            loaded.controls.insert(id, widget);
+        if (id != 0 && !loaded.controls.contains(id)) loaded.controls.insert(id, widget);
     }
     return loaded;
 }

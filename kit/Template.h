@@ -27,9 +27,9 @@ runtime::RuntimeError missingControlError(int id, const QString& templateName);
 
 // A template's widgets as loaded, with its controls indexed by ID.
 struct LoadedTemplate {
-    QWidget* root = nullptr;         // the form's top widget (a plain QWidget)
-    QString windowTitle;             // the title written in the template
-    QSize size;                      // the template's own size
+    QWidget* root = nullptr;  // the form's top widget (a plain QWidget)
+    QString windowTitle;      // the title written in the template
+    QSize size;               // the template's own size
     QHash<int, QPointer<QWidget>> controls;
 };
 

@@ -27,9 +27,9 @@ thread_local KeptCard keptCard;
 // The value of a field in a record (nothing read past a short record).
 runtime::Value valueIn(const dbf::FieldInfo& field, std::string_view record) {
     const bool whole = field.offset + size_t(field.width) <= record.size();
-    return runtime::valueFromField(field, whole ? record.substr(field.offset, field.width) : std::string_view());
+    return runtime::valueFromField(field,
+                                   whole ? record.substr(field.offset, field.width) : std::string_view());
 }
-
 
 template <class F>
 void eachLiveRecord(runtime::WorkArea& area, F&& visit) {
@@ -96,15 +96,20 @@ BatchCensus::BatchCensus() : serial_(nextSerial.fetch_add(1) + 1), previous_(cur
     employersHaveNif_ = employers.fieldPos(QStringLiteral("Nif")) != 0;
     employerNif_.resize(size_t(employers.lastRec()) + 1);
     eachLiveRecord(employers, [&](uint32_t n) {
-        employersByNumber_[runtime::trimRight(employers.fieldGet(QStringLiteral("NumCliente")).text())].push_back(n);
+        employersByNumber_[runtime::trimRight(employers.fieldGet(QStringLiteral("NumCliente")).text())]
+            .push_back(n);
         if (employersHaveNif_) employerNif_[n] = employers.fieldGet(QStringLiteral("Nif"));
     });
     current = this;
 }
 
-BatchCensus::~BatchCensus() { current = previous_; }
+BatchCensus::~BatchCensus() {
+    current = previous_;
+}
 
-const BatchCensus* BatchCensus::active() { return current; }
+const BatchCensus* BatchCensus::active() {
+    return current;
+}
 
 const std::vector<uint32_t>& BatchCensus::workersWithKey(const QString& key) const {
     // Usually the key of the card this thread read last: the payslip being calculated.
@@ -134,7 +139,8 @@ uint32_t BatchCensus::chosenRateTable(const QString& year, const runtime::Date& 
     return chosenTables_.value(rateTableKey(year, lastDay), 0);
 }
 
-void BatchCensus::rememberChosenRateTable(const QString& year, const runtime::Date& lastDay, uint32_t recno) const {
+void BatchCensus::rememberChosenRateTable(const QString& year, const runtime::Date& lastDay,
+                                          uint32_t recno) const {
     const std::lock_guard<std::mutex> lock(rateTablesLock_);
     chosenTables_.insert(rateTableKey(year, lastDay), recno);
 }
@@ -160,7 +166,8 @@ const Values* BatchCensus::checkedRateTable(const QString& year, const runtime::
         const Values* values = nullptr;
     };
     thread_local Checked last;
-    if (last.census == serial_ && last.lastDay == lastDay.julianDay() && last.year == year) return last.values;
+    if (last.census == serial_ && last.lastDay == lastDay.julianDay() && last.year == year)
+        return last.values;
     const uint32_t chosen = chosenRateTable(year, lastDay);
     const RateTableRecord* kept = chosen != 0 ? rateTableRecord(chosen) : nullptr;
     // Only a checked record is remembered: a kept record never changes and

@@ -61,7 +61,7 @@ public:
     // its values and whether its validation passed (a failed one is checked
     // again, so its refusal is shown again).
     struct RateTableRecord {
-        Values values;                  // never changed once kept
+        Values values;                   // never changed once kept
         std::atomic<bool> valid{false};  // set on the GUI thread, read by workers
     };
     uint32_t chosenRateTable(const QString& year, const runtime::Date& lastDay) const;
@@ -124,7 +124,7 @@ private:
     size_t cardLength_ = 0;
     uint32_t cardCount_ = 0;
     std::vector<dbf::FieldInfo> cardFields_;
-    std::vector<int> cardFieldOf_;  // per dictionary field: index in cardFields_, -1 for none
+    std::vector<int> cardFieldOf_;             // per dictionary field: index in cardFields_, -1 for none
     std::vector<runtime::Value> employerNif_;  // by record number; nil for deleted ones
     bool employersHaveNif_ = false;
     const BatchCensus* previous_;

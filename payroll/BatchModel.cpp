@@ -24,7 +24,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Nóminas");
 
-
 QString textField(WorkArea& area, const QString& field) {
     const Value v = area.fieldGet(field);
     return v.isCharacter() ? v.text() : QString();
@@ -44,10 +43,11 @@ struct ModelFields {
                    pagasEx = tra("PagasEx"), valEspecie = tra("ValEspecie"), irpfTra = tra("IrpfTra"),
                    modo = tra("Modo"), precioHora = tra("PrecioHora"), horasMesTra = tra("HorasMes"),
                    dniTra = tra("DniTra"), nombreTra = tra("NombreTra"), contratoTra = tra("Contrato");
-    const FieldKey anMesNum = nom("AnMesNum"), anMes = nom("AnMes"), claveNom = nom("ClaveNom"), numTra = nom("NumTra"),
-                   nifEmpre = nom("NifEmpre"), dni = nom("Dni"), nombre = nom("Nombre"), contrato = nom("Contrato"),
-                   modoNom = nom("Modo"), horasMes = nom("HorasMes"), cotDesde = nom("CotDesde"),
-                   cotHasta = nom("CotHasta"), tDias = nom("TDias"), retMes = nom("RetMes"), salario = nom("Salario"),
+    const FieldKey anMesNum = nom("AnMesNum"), anMes = nom("AnMes"), claveNom = nom("ClaveNom"),
+                   numTra = nom("NumTra"), nifEmpre = nom("NifEmpre"), dni = nom("Dni"),
+                   nombre = nom("Nombre"), contrato = nom("Contrato"), modoNom = nom("Modo"),
+                   horasMes = nom("HorasMes"), cotDesde = nom("CotDesde"), cotHasta = nom("CotHasta"),
+                   tDias = nom("TDias"), retMes = nom("RetMes"), salario = nom("Salario"),
                    pagaE = nom("PagaE"), especie = nom("Especie"), porIrpf = nom("PorIRPF");
 };
 
@@ -116,7 +116,8 @@ std::vector<uint32_t> employerRecords(const QString& number) {
     WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
     std::vector<uint32_t> found;
     walkRecords(employers, [&](uint32_t n) {
-        if (!employers.deleted() && runtime::trimRight(textField(employers, QStringLiteral("NumCliente"))) == number)
+        if (!employers.deleted() &&
+            runtime::trimRight(textField(employers, QStringLiteral("NumCliente"))) == number)
             found.push_back(n);
         return true;
     });
@@ -144,32 +145,30 @@ std::optional<Values> buildModel(const QString& month, const CardFields& card, V
 bool QZVALORIGUAL(const Value& a, const Value& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-    case Value::Kind::Character:
-    {
-        // Compared in place: the texts without their trailing blanks.
-        const auto rtrimmed = [](const QString& t) {
-            qsizetype end = t.size();
-            while (end > 0 && t.at(end - 1) == u' ') --end;
-            return QStringView(t).left(end);
-        };
-        return rtrimmed(a.text()) == rtrimmed(b.text());
-    }
-    case Value::Kind::Numeric:
-    {
-        static const Decimal tolerance = Decimal::fromScaled(1, 5);  // 0.00001
-        const Decimal& x = a.number();
-        const Decimal& y = b.number();
-        // With the same scale of at most 5 decimals, any difference is at
-        // least 0.00001, so the values agree exactly when their digits do
-        // (mantissas far from the limits, so the subtraction could not overflow).
-        constexpr __int128 kSafe = static_cast<__int128>(1) << 120;
-        if (x.scale() == y.scale() && x.scale() <= 5 && x.mantissa() < kSafe && x.mantissa() > -kSafe &&
-            y.mantissa() < kSafe && y.mantissa() > -kSafe)
-            return x.mantissa() == y.mantissa();
-        return (x - y).abs() < tolerance;
-    }
-    default:
-        return a == b;
+        case Value::Kind::Character: {
+            // Compared in place: the texts without their trailing blanks.
+            const auto rtrimmed = [](const QString& t) {
+                qsizetype end = t.size();
+                while (end > 0 && t.at(end - 1) == u' ') --end;
+                return QStringView(t).left(end);
+            };
+            return rtrimmed(a.text()) == rtrimmed(b.text());
+        }
+        case Value::Kind::Numeric: {
+            static const Decimal tolerance = Decimal::fromScaled(1, 5);  // 0.00001
+            const Decimal& x = a.number();
+            const Decimal& y = b.number();
+            // With the same scale of at most 5 decimals, any difference is at
+            // least 0.00001, so the values agree exactly when their digits do
+            // (mantissas far from the limits, so the subtraction could not overflow).
+            constexpr __int128 kSafe = static_cast<__int128>(1) << 120;
+            if (x.scale() == y.scale() && x.scale() <= 5 && x.mantissa() < kSafe && x.mantissa() > -kSafe &&
+                y.mantissa() < kSafe && y.mantissa() > -kSafe)
+                return x.mantissa() == y.mantissa();
+            return (x - y).abs() < tolerance;
+        }
+        default:
+            return a == b;
     }
 }
 
@@ -181,8 +180,8 @@ std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString
         if (payslips.deleted() || textField(payslips, QStringLiteral("AnMes")) != month) return true;
         const QString key = textField(payslips, QStringLiteral("ClaveNom"));
         if (!relationKey.isEmpty() && key != relationKey) return true;
-        ExistingPayslip entry{key, month, {}, runtime::trimRight(textField(payslips, QStringLiteral("Nombre"))),
-                              n};
+        ExistingPayslip entry{
+            key, month, {}, runtime::trimRight(textField(payslips, QStringLiteral("Nombre"))), n};
         const QString number = key.left(4);
         entry.employer = number;
         const std::vector<uint32_t> records = employerRecords(number);
@@ -212,7 +211,8 @@ QString QZTMPNOM() {
     if (!data.exists(QStringLiteral("RECUPERACION"))) data.mkdir(QStringLiteral("RECUPERACION"));
     for (int counter = 1; counter <= 9999; ++counter) {
         const QDateTime now = runtime::Clock::now();
-        const QString name = QStringLiteral("RECUPERACION\\NOM") + now.toString(QStringLiteral("yyyyMMddhhmmss")) +
+        const QString name = QStringLiteral("RECUPERACION\\NOM") +
+                             now.toString(QStringLiteral("yyyyMMddhhmmss")) +
                              QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
         const QString path = runtime::fsPath(name);
         if (data.exists(path)) continue;
@@ -249,7 +249,8 @@ std::optional<Values> buildModel(const QString& month, const CardFields& card, V
 
     const QString key = card.text(f.claveTra).trimmed();
     const QString workerNumber = card.text(f.numTrabaja).trimmed();
-    if (key.size() != 8 || key.left(4).trimmed().isEmpty() || workerNumber.isEmpty() || key.right(4) != workerNumber) {
+    if (key.size() != 8 || key.left(4).trimmed().isEmpty() || workerNumber.isEmpty() ||
+        key.right(4) != workerNumber) {
         kit::MsgStop(QStringLiteral("La trabajadora no tiene una relación válida con su empleador."), kTitle);
         return std::nullopt;
     }
@@ -264,11 +265,11 @@ std::optional<Values> buildModel(const QString& month, const CardFields& card, V
     const int monthNumber = month.mid(4, 2).toInt();
     const bool wholeMonth = dates->days == runtime::Date::daysInMonth(year, monthNumber);
     Decimal salary = card.number(f.salarioFij);
-    const Decimal extra =
-        card.get(f.prorrata).logical() ? card.number(f.pagasEx) : Decimal(0);
+    const Decimal extra = card.get(f.prorrata).logical() ? card.number(f.pagasEx) : Decimal(0);
     const Decimal inKind = card.number(f.valEspecie);
     const Decimal irpf = card.number(f.irpfTra);
-    if (salary.isNegative() || extra.isNegative() || inKind.isNegative() || irpf.isNegative() || irpf > Decimal(100)) {
+    if (salary.isNegative() || extra.isNegative() || inKind.isNegative() || irpf.isNegative() ||
+        irpf > Decimal(100)) {
         kit::MsgStop(QStringLiteral("Revise salario, pagas, especie e IRPF de la ficha."), kTitle);
         return std::nullopt;
     }
@@ -278,7 +279,9 @@ std::optional<Values> buildModel(const QString& month, const CardFields& card, V
         const Decimal price = card.number(f.precioHora);
         const Decimal hours = card.number(f.horasMesTra);
         if (price.sign() <= 0 || hours.sign() <= 0) {
-            kit::MsgStop(QStringLiteral("Con salario por horas la ficha necesita precio hora y horas al mes."), kTitle);
+            kit::MsgStop(
+                QStringLiteral("Con salario por horas la ficha necesita precio hora y horas al mes."),
+                kTitle);
             return std::nullopt;
         }
         salary = (price * hours).round2();
@@ -303,8 +306,7 @@ std::optional<Values> buildModel(const QString& month, const CardFields& card, V
     setValue(dict, payslip, f.nombre, card.get(f.nombreTra));
     setValue(dict, payslip, f.contrato, card.get(f.contratoTra));
     setValue(dict, payslip, f.modoNom, card.get(f.modo));
-    setValue(dict, payslip, f.horasMes,
-             Value(hourly ? card.number(f.horasMesTra) : Decimal(0)));
+    setValue(dict, payslip, f.horasMes, Value(hourly ? card.number(f.horasMesTra) : Decimal(0)));
     setValue(dict, payslip, f.cotDesde, Value(dates->from));
     setValue(dict, payslip, f.cotHasta, Value(dates->to));
     setValue(dict, payslip, f.tDias, Value(dates->days));

@@ -32,7 +32,6 @@ namespace {
 const QString kTitle = QStringLiteral("Nóminas");
 const QString kCrLf = QStringLiteral("\r\n");
 
-
 int wholeNumber(const Value& v) {
     if (!v.isNumeric()) return -1;
     const Decimal n = v.number();
@@ -42,14 +41,16 @@ int wholeNumber(const Value& v) {
 // Asks before regenerating payslips of the month that exist already.
 void confirmRegeneration(const QString& month, const std::vector<ExistingPayslip>& existing) {
     if (existing.empty()) return;
-    kit::MsgInfo(QStringLiteral("Esa nómina ya existe; para generarla de nuevo hay que eliminarla previamente.") + kCrLf +
-                     QStringLiteral("Mes/año: ") + month.mid(4, 2) + QStringLiteral("/") + month.left(4) + kCrLf +
-                     QZDUPTEXTO(existing),
-                 QStringLiteral("Nóminas existentes"));
-    if (!kit::MsgYesNo(QStringLiteral("¿Quiere eliminar automáticamente las nóminas indicadas de este mes/año y "
-                                      "generarlas de nuevo?") +
-                           kCrLf + QStringLiteral("No se cambia ningún otro mes ni relación."),
-                       QStringLiteral("Eliminar y regenerar")))
+    kit::MsgInfo(
+        QStringLiteral("Esa nómina ya existe; para generarla de nuevo hay que eliminarla previamente.") +
+            kCrLf + QStringLiteral("Mes/año: ") + month.mid(4, 2) + QStringLiteral("/") + month.left(4) +
+            kCrLf + QZDUPTEXTO(existing),
+        QStringLiteral("Nóminas existentes"));
+    if (!kit::MsgYesNo(
+            QStringLiteral("¿Quiere eliminar automáticamente las nóminas indicadas de este mes/año y "
+                           "generarlas de nuevo?") +
+                kCrLf + QStringLiteral("No se cambia ningún otro mes ni relación."),
+            QStringLiteral("Eliminar y regenerar")))
         raiseFailure(QStringLiteral("Operación cancelada. No se ha eliminado ni escrito nada."));
 }
 
@@ -188,7 +189,8 @@ std::optional<MonthChoice> QZPIDEMES(const QString& title, const QString& text) 
         kit::MsgStop(QStringLiteral("Indique un año y mes válidos."), kTitle);
         return std::nullopt;
     }
-    return MonthChoice{QStringLiteral("%1%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')), all};
+    return MonthChoice{QStringLiteral("%1%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')),
+                       all};
 }
 
 bool QZNOMLOTE(const QString& month, const QString& relationKey) {
@@ -199,34 +201,35 @@ bool QZNOMLOTE(const QString& month, const QString& relationKey) {
 
     MaintenanceState state;
     size_t made = 0;
-    const std::optional<runtime::FailureValue> failure = runProtected(
-        [&] {
-            QZMANTINICIO(state);
-            QZABREEXCLUSIVA();
-            const std::vector<ExistingPayslip> existing = QZNOMDUPLICADAS(month, relationKey);
-            confirmRegeneration(month, existing);
-            Database::require(QStringLiteral("HTABLAS")).ordListAdd(QStringLiteral("HTABLAS.CDX"));
-            NewPayslips payslips;
-            const int cards = static_cast<int>(Database::require(QStringLiteral("HTRABAJA")).lastRec());
-            kit::MsgWaitCount(QStringLiteral("Calculando las nóminas de ") + month.mid(4, 2) + QStringLiteral("/") +
-                                  month.left(4) + QStringLiteral("..."),
-                              kTitle, cards, [&](const kit::ProgressReport& progress) {
-                                  payslips = buildPayslips(month, relationKey, first, last, progress);
-                                  progress(cards);
-                              });
-            if (payslips.empty()) raiseFailure(QStringLiteral("No hay relaciones con días de alta en el mes elegido."));
-            const QString folder = QZTMPNOM();
-            if (folder.isEmpty())
-                raiseFailure(QStringLiteral("No puedo crear la carpeta de recuperación temporal del lote."));
-            if (!QZNOMPUBLICA(payslips, folder, existing))
-                raiseFailure(QStringLiteral("El lote no pudo publicarse. Recuperación técnica en ") + folder);
-            made = payslips.size();
-            QZLIMPIATMP(folder);
-        });
+    const std::optional<runtime::FailureValue> failure = runProtected([&] {
+        QZMANTINICIO(state);
+        QZABREEXCLUSIVA();
+        const std::vector<ExistingPayslip> existing = QZNOMDUPLICADAS(month, relationKey);
+        confirmRegeneration(month, existing);
+        Database::require(QStringLiteral("HTABLAS")).ordListAdd(QStringLiteral("HTABLAS.CDX"));
+        NewPayslips payslips;
+        const int cards = static_cast<int>(Database::require(QStringLiteral("HTRABAJA")).lastRec());
+        kit::MsgWaitCount(QStringLiteral("Calculando las nóminas de ") + month.mid(4, 2) +
+                              QStringLiteral("/") + month.left(4) + QStringLiteral("..."),
+                          kTitle, cards, [&](const kit::ProgressReport& progress) {
+                              payslips = buildPayslips(month, relationKey, first, last, progress);
+                              progress(cards);
+                          });
+        if (payslips.empty())
+            raiseFailure(QStringLiteral("No hay relaciones con días de alta en el mes elegido."));
+        const QString folder = QZTMPNOM();
+        if (folder.isEmpty())
+            raiseFailure(QStringLiteral("No puedo crear la carpeta de recuperación temporal del lote."));
+        if (!QZNOMPUBLICA(payslips, folder, existing))
+            raiseFailure(QStringLiteral("El lote no pudo publicarse. Recuperación técnica en ") + folder);
+        made = payslips.size();
+        QZLIMPIATMP(folder);
+    });
     const bool ok = !failure;
     if (QFile::exists(QStringLiteral("QZ_NOM_LOTE.JSON"))) {
-        QZMANTCERRAR(QZERRORMANT(failure.value_or(runtime::FailureValue())) + kCrLf +
-                     QStringLiteral("Hay un diario de lote pendiente. No continúe editando; conserve las copias."));
+        QZMANTCERRAR(
+            QZERRORMANT(failure.value_or(runtime::FailureValue())) + kCrLf +
+            QStringLiteral("Hay un diario de lote pendiente. No continúe editando; conserve las copias."));
         return false;
     }
     if (!QZMANTFIN(state)) return false;

@@ -56,7 +56,8 @@ QString QZTMPNOM();
 
 // Stages, checks, indexes and installs the new payslip table; false after its
 // own message (title "Lote de nóminas").
-bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder, const std::vector<ExistingPayslip>& existing);
+bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
+                  const std::vector<ExistingPayslip>& existing);
 // The places of the fields in a record of the staged payslip table, which
 // the new payslips are rendered into.
 std::vector<dbf::FieldInfo> stagedPayslipLayout();

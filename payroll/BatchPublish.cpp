@@ -5,12 +5,12 @@
 
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
+#include "datastore/MaintenanceMode.h"
 #include "kit/MessageBox.h"
 #include "payroll/BatchPayroll.h"
-#include "datastore/MaintenanceMode.h"
 #include "payroll/InstallJournal.h"
-#include "runtime/FieldValue.h"
 #include "runtime/Database.h"
+#include "runtime/FieldValue.h"
 #include "runtime/Paths.h"
 #include "runtime/RuntimeError.h"
 
@@ -25,7 +25,9 @@ namespace {
 const QString kPayslips = QStringLiteral("HNOMINA");
 const QString kStage = QStringLiteral("QZ_STAGE");
 
-QString replacementKey(const QString& relationKey, const QString& month) { return relationKey + month; }
+QString replacementKey(const QString& relationKey, const QString& month) {
+    return relationKey + month;
+}
 
 QString text(const WorkArea& area, const char* field) {
     const Value v = area.fieldGet(QString::fromLatin1(field));
@@ -43,7 +45,8 @@ QSet<QString> keysToReplace(const NewPayslips& payslips, const std::vector<Exist
     };
     QSet<QString> keys;
     for (const ExistingPayslip& e : existing) keys.insert(replacementKey(e.relationKey, e.month));
-    for (size_t k = 0; k < payslips.size(); ++k) keys.insert(replacementKey(textIn(k, key), textIn(k, month)));
+    for (size_t k = 0; k < payslips.size(); ++k)
+        keys.insert(replacementKey(textIn(k, key), textIn(k, month)));
     return keys;
 }
 
@@ -58,7 +61,8 @@ bool samePlace(const dbf::FieldInfo& x, const dbf::FieldInfo& y) {
 bool sameLayout(const WorkArea& a, const WorkArea& b) {
     const std::vector<dbf::FieldInfo>& x = a.table().fields();
     const std::vector<dbf::FieldInfo>& y = b.table().fields();
-    if (x.size() != y.size() || a.table().dbf().recordLength() != b.table().dbf().recordLength()) return false;
+    if (x.size() != y.size() || a.table().dbf().recordLength() != b.table().dbf().recordLength())
+        return false;
     for (size_t i = 0; i < x.size(); ++i)
         if (!samePlace(x[i], y[i])) return false;
     return true;
@@ -82,7 +86,8 @@ std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const New
     std::string record;
     for (uint32_t n = 1; n <= count; ++n) {
         live.goTo(n);
-        if (!live.deleted() && replace.contains(replacementKey(text(live, "ClaveNom"), text(live, "AnMes")))) continue;
+        if (!live.deleted() && replace.contains(replacementKey(text(live, "ClaveNom"), text(live, "AnMes"))))
+            continue;
         if (!stage.append()) raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
         if (whole) {
             record.assign(live.table().record());
@@ -151,10 +156,12 @@ void checkNewPayslips(WorkArea& stage, const NewPayslips& payslips) {
         for (size_t i = 0; i < dict.size(); ++i) {
             const bool same =
                 values ? storedEquals(stage, static_cast<int>(i) + 1, (*values)[i])
-                       : storedEquals(stage, static_cast<int>(i) + 1,
-                                      runtime::valueFromField(layout[i], payslips.record(k).substr(layout[i].offset,
-                                                                                                   layout[i].width)));
-            if (!same) raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") + dict[i].name);
+                       : storedEquals(
+                             stage, static_cast<int>(i) + 1,
+                             runtime::valueFromField(
+                                 layout[i], payslips.record(k).substr(layout[i].offset, layout[i].width)));
+            if (!same)
+                raiseFailure(QStringLiteral("No coincide el cálculo guardado temporal: ") + dict[i].name);
         }
     }
 }
@@ -167,7 +174,8 @@ void checkCopiedRecords(WorkArea& live, WorkArea& stage, const std::vector<uint3
     for (size_t k = 0; k < copied.size(); ++k) {
         live.goTo(copied[k]);
         stage.goTo(static_cast<uint32_t>(k) + 1);
-        if (live.deleted() != stage.deleted()) raiseFailure(QStringLiteral("Estado borrado distinto en temporal."));
+        if (live.deleted() != stage.deleted())
+            raiseFailure(QStringLiteral("Estado borrado distinto en temporal."));
         if (whole) {
             if (live.table().record().substr(1) != stage.table().record().substr(1))
                 raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));
@@ -185,7 +193,9 @@ void closeIfOpen(const QString& alias) {
 
 }  // namespace
 
-std::vector<dbf::FieldInfo> stagedPayslipLayout() { return recordLayout(driverStructure(QZESTR(kPayslips))); }
+std::vector<dbf::FieldInfo> stagedPayslipLayout() {
+    return recordLayout(driverStructure(QZESTR(kPayslips)));
+}
 
 bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
                   const std::vector<ExistingPayslip>& existing) {
@@ -194,49 +204,50 @@ bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
     return QZNOMPUBLICA(rendered, folder, existing);
 }
 
-bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder, const std::vector<ExistingPayslip>& existing) {
+bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
+                  const std::vector<ExistingPayslip>& existing) {
     runtime::SettingsGuard keepSettings;
     const QString staged = folder + QStringLiteral("NUEVO");
-    const std::optional<runtime::FailureValue> failure = runProtected(
-        [&] {
-            
-            WorkArea& live = Database::require(kPayslips);
-            live.commit();
-            live.ordListClear();
+    const std::optional<runtime::FailureValue> failure = runProtected([&] {
+        WorkArea& live = Database::require(kPayslips);
+        live.commit();
+        live.ordListClear();
 
-            Database::create(runtime::fsPath(staged), driverStructure(QZESTR(kPayslips)));
-            Database::setAutoOpen(false);
-            if (Database::use(runtime::fsPath(staged), kStage, ShareMode::Exclusive) == 0)
-                raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
-            Database::setDeletedHidden(false);
-            WorkArea& stage = Database::require(kStage);
+        Database::create(runtime::fsPath(staged), driverStructure(QZESTR(kPayslips)));
+        Database::setAutoOpen(false);
+        if (Database::use(runtime::fsPath(staged), kStage, ShareMode::Exclusive) == 0)
+            raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
+        Database::setDeletedHidden(false);
+        WorkArea& stage = Database::require(kStage);
 
-            checkStagedLayout(stage, payslips);
-            const std::vector<uint32_t> copied = copyKeptRecords(live, stage, payslips, existing);
-            appendNewPayslips(stage, payslips);
-            checkNewPayslips(stage, payslips);
-            checkCopiedRecords(live, stage, copied);
-            if (stage.lastRec() != copied.size() + payslips.size())
-                raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
+        checkStagedLayout(stage, payslips);
+        const std::vector<uint32_t> copied = copyKeptRecords(live, stage, payslips, existing);
+        appendNewPayslips(stage, payslips);
+        checkNewPayslips(stage, payslips);
+        checkCopiedRecords(live, stage, copied);
+        if (stage.lastRec() != copied.size() + payslips.size())
+            raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
 
-            Database::close(kStage);
-            Database::close(kPayslips);
-            if (Database::use(runtime::fsPath(staged), kPayslips, ShareMode::Exclusive) == 0)
-                raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
-            QZINDEXTAGS(kPayslips, runtime::fsPath(staged));
-            Database::require(kPayslips).commit();
-            Database::close(kPayslips);
+        Database::close(kStage);
+        Database::close(kPayslips);
+        if (Database::use(runtime::fsPath(staged), kPayslips, ShareMode::Exclusive) == 0)
+            raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
+        QZINDEXTAGS(kPayslips, runtime::fsPath(staged));
+        Database::require(kPayslips).commit();
+        Database::close(kPayslips);
 
-            if (!QZNOMINSTALA(staged, folder))
-                raiseFailure(QStringLiteral("No se instala el lote; se conserva la copia previa."));
-            if (Database::use(kPayslips, kPayslips, ShareMode::Exclusive) == 0)
-                raiseFailure(QStringLiteral("No puedo abrir HNOMINA.DBF en exclusiva."));
-        });
+        if (!QZNOMINSTALA(staged, folder))
+            raiseFailure(QStringLiteral("No se instala el lote; se conserva la copia previa."));
+        if (Database::use(kPayslips, kPayslips, ShareMode::Exclusive) == 0)
+            raiseFailure(QStringLiteral("No puedo abrir HNOMINA.DBF en exclusiva."));
+    });
     const bool ok = !failure;
     try {
         closeIfOpen(kStage);
     } catch (...) {
     }
-    if (!ok) kit::MsgStop(QZERRORMANT(failure.value_or(runtime::FailureValue())), QStringLiteral("Lote de nóminas"));
+    if (!ok)
+        kit::MsgStop(QZERRORMANT(failure.value_or(runtime::FailureValue())),
+                     QStringLiteral("Lote de nóminas"));
     return ok;
 }

@@ -30,9 +30,11 @@ bool readsBackAs(const dbf::FieldInfo& field, std::string_view bytes, const runt
     return QZVALORIGUAL(runtime::valueFromField(field, bytes), value);
 }
 
-NewPayslips::NewPayslips(std::vector<dbf::FieldInfo> layout, size_t count) : layout_(std::move(layout)), kept_(count) {
+NewPayslips::NewPayslips(std::vector<dbf::FieldInfo> layout, size_t count)
+    : layout_(std::move(layout)), kept_(count) {
     recordLength_ = 1;
-    for (const dbf::FieldInfo& f : layout_) recordLength_ = std::max<size_t>(recordLength_, f.offset + f.width);
+    for (const dbf::FieldInfo& f : layout_)
+        recordLength_ = std::max<size_t>(recordLength_, f.offset + f.width);
     records_.reset(new char[recordLength_ * count]);
 }
 
@@ -58,7 +60,8 @@ bool NewPayslips::render(size_t k, const Values& values) {
             if (runtime::writeFieldBytes(f, values[i], QString(), record + f.offset)) continue;
             const std::string bytes = runtime::fieldBytes(f, values[i], QString());
             std::string fitted;
-            if (bytes.size() != f.width && !dbf::fitFieldBytes(bytes, f, std::string(), &fitted).isOk()) return false;
+            if (bytes.size() != f.width && !dbf::fitFieldBytes(bytes, f, std::string(), &fitted).isOk())
+                return false;
             const std::string& stored = bytes.size() == f.width ? bytes : fitted;
             std::copy(stored.begin(), stored.end(), record + f.offset);
         }
@@ -68,6 +71,7 @@ bool NewPayslips::render(size_t k, const Values& values) {
     // The check of the staged payslips, made on the record as rendered.
     const std::string_view bytes(record, recordLength_);
     for (size_t i = 0; i < values.size(); ++i)
-        if (!readsBackAs(layout_[i], bytes.substr(layout_[i].offset, layout_[i].width), values[i])) return false;
+        if (!readsBackAs(layout_[i], bytes.substr(layout_[i].offset, layout_[i].width), values[i]))
+            return false;
     return true;
 }

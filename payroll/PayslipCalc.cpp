@@ -182,7 +182,8 @@ bool calculatePayslipInPlace(Values& v) {
             if (census) census->leaveRateTableOn(chosen);
         }
         kept = census ? census->rateTableRecord(chosen) : nullptr;
-        if (census && !kept) kept = &census->keepRateTableRecord(chosen, QZREGISTRO(QStringLiteral("HTABLAS")));
+        if (census && !kept)
+            kept = &census->keepRateTableRecord(chosen, QZREGISTRO(QStringLiteral("HTABLAS")));
         if (!kept) read = QZREGISTRO(QStringLiteral("HTABLAS"));
     }
     const Values& t = checked ? *checked : kept ? kept->values : read;

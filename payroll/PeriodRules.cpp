@@ -40,8 +40,8 @@ struct PeriodFields {
     const FieldKey salario = amounts[0], pagaE = amounts[1], especie = amounts[2], horasMes = amounts[3];
     const FieldKey porIrpf = nom("PorIRPF"), contrato = nom("Contrato"), modo = nom("Modo"),
                    cotDesde = nom("CotDesde"), cotHasta = nom("CotHasta"), retMes = nom("RetMes"),
-                   benGen = nom("BenGen"), benFam = nom("BenFam"), benDes = nom("BenDes"), benFog = nom("BenFog"),
-                   benDesde = nom("BenDesde"), benHasta = nom("BenHasta");
+                   benGen = nom("BenGen"), benFam = nom("BenFam"), benDes = nom("BenDes"),
+                   benFog = nom("BenFog"), benDesde = nom("BenDesde"), benHasta = nom("BenHasta");
     const FieldKey benTabOk = tab("BenTabOK"), benCC = tab("BenCC"), reduFamNum = tab("ReduFamNum"),
                    benDe = tab("BenDe"), benFo = tab("BenFo");
 };
@@ -89,7 +89,8 @@ bool QZNOMENTRADAS(const Values& payslip) {
     const PeriodFields& f = periodFields();
     for (const FieldKey& field : f.amounts) {
         const Value v = valueOf(dict, payslip, field);
-        if (!v.isNumeric()) return refuse(QStringLiteral("Complete el importe numérico: ") + field.name(), kNomina);
+        if (!v.isNumeric())
+            return refuse(QStringLiteral("Complete el importe numérico: ") + field.name(), kNomina);
         if (v.number().isNegative())
             return refuse(QStringLiteral("El importe no puede ser negativo: ") + field.name(), kNomina);
     }
@@ -151,8 +152,7 @@ std::optional<PeriodResult> QZCOTPERIODO(const Dictionary& dict, const Values& p
             .raisedHere();
     const bool whole = from == monthFirst && to == monthLast;
     const Decimal retMes = numberOf(dict, payslip, f.retMes);
-    const Decimal earnings = numberOf(dict, payslip, f.salario) +
-                             numberOf(dict, payslip, f.pagaE) +
+    const Decimal earnings = numberOf(dict, payslip, f.salario) + numberOf(dict, payslip, f.pagaE) +
                              numberOf(dict, payslip, f.especie);
     if (!whole && retMes.sign() <= 0) {
         refuse(QStringLiteral(
@@ -165,9 +165,8 @@ std::optional<PeriodResult> QZCOTPERIODO(const Dictionary& dict, const Values& p
         return std::nullopt;
     }
 
-    const bool anyBenefit =
-        flagOf(dict, payslip, f.benGen) || flagOf(dict, payslip, f.benFam) ||
-        flagOf(dict, payslip, f.benDes) || flagOf(dict, payslip, f.benFog);
+    const bool anyBenefit = flagOf(dict, payslip, f.benGen) || flagOf(dict, payslip, f.benFam) ||
+                            flagOf(dict, payslip, f.benDes) || flagOf(dict, payslip, f.benFog);
     const Date benFrom = dateOf(dict, payslip, f.benDesde);
     const Date benTo = dateOf(dict, payslip, f.benHasta);
     auto isBenefitDay = [&](const Date& day) {

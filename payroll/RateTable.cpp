@@ -47,7 +47,8 @@ bool QZTABLAVAL(const Values& rateTable) {
             return refuse(QStringLiteral("Porcentaje fuera de 0 a 100: ") + name);
     }
     for (size_t i = 0; i < 8; ++i) {
-        if (numberOf(dict, rateTable, limits[i]).isNegative() || numberOf(dict, rateTable, bases[i]).isNegative())
+        if (numberOf(dict, rateTable, limits[i]).isNegative() ||
+            numberOf(dict, rateTable, bases[i]).isNegative())
             return refuse(QStringLiteral("Los límites y bases no pueden ser negativos."));
     }
     // A limit without base would make every pay of its bracket contribute on

@@ -116,7 +116,8 @@ struct alignas(64) HintPair {
 HintPair& hintsFor(const Dictionary& dict, const QString& name) {
     constexpr int kBits = 9;  // room for every name the rules use
     thread_local std::array<HintPair, size_t(1) << kBits> hints;
-    const auto key = reinterpret_cast<std::uintptr_t>(name.constData()) * 31 + reinterpret_cast<std::uintptr_t>(&dict);
+    const auto key =
+        reinterpret_cast<std::uintptr_t>(name.constData()) * 31 + reinterpret_cast<std::uintptr_t>(&dict);
     return hints[(std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
 }
 
@@ -171,10 +172,18 @@ Value& slotFor(Values& values, const QString& name, int pos) {
 }
 
 // The typed reads of a value found in place (or not).
-runtime::Decimal numberIn(const Value* v) { return !v || v->isNil() ? runtime::Decimal() : v->number(); }
-bool flagIn(const Value* v) { return !v || v->isNil() ? false : v->logical(); }
-runtime::Date dateIn(const Value* v) { return !v || v->isNil() ? runtime::Date() : v->date(); }
-QString textIn(const Value* v) { return !v || v->isNil() ? QString() : v->text(); }
+runtime::Decimal numberIn(const Value* v) {
+    return !v || v->isNil() ? runtime::Decimal() : v->number();
+}
+bool flagIn(const Value* v) {
+    return !v || v->isNil() ? false : v->logical();
+}
+runtime::Date dateIn(const Value* v) {
+    return !v || v->isNil() ? runtime::Date() : v->date();
+}
+QString textIn(const Value* v) {
+    return !v || v->isNil() ? QString() : v->text();
+}
 
 }  // namespace
 
@@ -248,8 +257,8 @@ std::optional<int> plainFieldTextLength(const runtime::Decimal& number, int deci
     constexpr std::int64_t kSmall = 1'000'000'000'000'000;  // 10^15
     const __int128 m = number.mantissa();
     const int scale = number.scale();
-    if (decimals < 0 || decimals > runtime::Decimal::kMaxScale || scale < 0 || scale > decimals || m >= kSmall ||
-        m <= -kSmall)
+    if (decimals < 0 || decimals > runtime::Decimal::kMaxScale || scale < 0 || scale > decimals ||
+        m >= kSmall || m <= -kSmall)
         return std::nullopt;
     // The field shows mantissa x 10^(decimals - scale) with `decimals` decimals.
     const std::int64_t magnitude = m < 0 ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
@@ -327,7 +336,7 @@ Values QZREGISTRO(const QString& table) {
         // The tables keep the dictionary's order, so the field is nearly always
         // at the same place; the look-up by name covers any other file.
         const int pos = i < stored.size() && sameFieldName(stored[i].name, f.name) ? static_cast<int>(i) + 1
-                                                                                  : area.fieldPos(f.name);
+                                                                                   : area.fieldPos(f.name);
         out.push_back(pos == 0 ? runtime::Value() : area.fieldGet(pos));
     }
     return out;

@@ -45,7 +45,6 @@ void walkWorkers(Visitor visit) {
     }
 }
 
-
 const Date kEndOfTime(9999, 12, 31);
 
 using payroll::FieldKey;
@@ -56,14 +55,14 @@ struct AutoFields {
     FieldKey nom(const char* name) const { return FieldKey(nomina, QString::fromLatin1(name)); }
     FieldKey tra(const char* name) const { return FieldKey(kTrabaja, QString::fromLatin1(name)); }
 
-    const FieldKey claveNom = nom("ClaveNom"), dni = nom("Dni"), anMesNum = nom("AnMesNum"), retMes = nom("RetMes"),
-                   benSin = nom("BenSin"), benGen = nom("BenGen"), benFam = nom("BenFam"), benDes = nom("BenDes"),
-                   benFog = nom("BenFog"), benConf = nom("BenConf"), benDesde = nom("BenDesde"),
-                   benHasta = nom("BenHasta"), cotDesde = nom("CotDesde"), cotHasta = nom("CotHasta"),
-                   tDias = nom("TDias");
-    const FieldKey dniTra = tra("DniTra"), antiguedad = tra("Antiguedad"), fechaB = tra("FechaB"), modo = tra("Modo"),
-                   prorrata = tra("Prorrata"), pagasEx = tra("PagasEx"), salarioFij = tra("SalarioFij"),
-                   valEspecie = tra("ValEspecie"), famNum = tra("FamNum");
+    const FieldKey claveNom = nom("ClaveNom"), dni = nom("Dni"), anMesNum = nom("AnMesNum"),
+                   retMes = nom("RetMes"), benSin = nom("BenSin"), benGen = nom("BenGen"),
+                   benFam = nom("BenFam"), benDes = nom("BenDes"), benFog = nom("BenFog"),
+                   benConf = nom("BenConf"), benDesde = nom("BenDesde"), benHasta = nom("BenHasta"),
+                   cotDesde = nom("CotDesde"), cotHasta = nom("CotHasta"), tDias = nom("TDias");
+    const FieldKey dniTra = tra("DniTra"), antiguedad = tra("Antiguedad"), fechaB = tra("FechaB"),
+                   modo = tra("Modo"), prorrata = tra("Prorrata"), pagasEx = tra("PagasEx"),
+                   salarioFij = tra("SalarioFij"), valEspecie = tra("ValEspecie"), famNum = tra("FamNum");
 };
 
 const AutoFields& autoFields() {
@@ -121,19 +120,15 @@ bool QZAUTONOM(Values& payslip, uint32_t* cardRecord) {
                      QStringLiteral("Nómina"));
         return false;
     }
-    const std::optional<MonthDates> month = QZFECHASNOM(
-        textOf(nom, payslip, f.anMesNum).left(6),
-        dateOf(tra, card, f.antiguedad), dateOf(tra, card, f.fechaB));
+    const std::optional<MonthDates> month =
+        QZFECHASNOM(textOf(nom, payslip, f.anMesNum).left(6), dateOf(tra, card, f.antiguedad),
+                    dateOf(tra, card, f.fechaB));
     if (!month) return false;
 
-    if (textOf(tra, card, f.modo) == u"M" ||
-        numberOf(nom, payslip, f.retMes).sign() <= 0) {
-        const Decimal extra = flagOf(tra, card, f.prorrata)
-                                  ? numberOf(tra, card, f.pagasEx)
-                                  : Decimal();
+    if (textOf(tra, card, f.modo) == u"M" || numberOf(nom, payslip, f.retMes).sign() <= 0) {
+        const Decimal extra = flagOf(tra, card, f.prorrata) ? numberOf(tra, card, f.pagasEx) : Decimal();
         setValue(nom, payslip, f.retMes,
-                 numberOf(tra, card, f.salarioFij) + extra +
-                     numberOf(tra, card, f.valEspecie));
+                 numberOf(tra, card, f.salarioFij) + extra + numberOf(tra, card, f.valEspecie));
     }
     const bool famNum = flagOf(tra, card, f.famNum);
     setValue(nom, payslip, f.benSin, false);

@@ -10,7 +10,8 @@
 using runtime::Value;
 
 const QString kDocumentTip = QStringLiteral(
-    "Introduzca el documento completo, incluida su letra de control. QZ rellena ceros: DNI a la izquierda, NIE "
+    "Introduzca el documento completo, incluida su letra de control. QZ rellena ceros: DNI a la izquierda, "
+    "NIE "
     "despues de X/Y/Z. No calcula la letra en pantalla.");
 
 namespace {
@@ -34,8 +35,8 @@ void showOnly(kit::Get& get) {
 
 }  // namespace
 
-void QZREDCTL(kit::Form& page, Values& values, Controls& controls, const Dictionary& dict, int position, int id,
-              BindKind kind, const std::function<void()>& importAction, const QFont& bold) {
+void QZREDCTL(kit::Form& page, Values& values, Controls& controls, const Dictionary& dict, int position,
+              int id, BindKind kind, const std::function<void()>& importAction, const QFont& bold) {
     if (position < 1 || position > int(dict.size())) return;
     const FieldDef& field = dict[size_t(position - 1)];
     const QString upper = field.name.toUpper();

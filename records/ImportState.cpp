@@ -4,7 +4,9 @@ QString ImportError;
 bool ImportErrorShown = false;
 
 SiblingImport& siblingImport() {
-    static SiblingImport import = [](const QString&, Values&, const QString&, const QString&) { return false; };
+    static SiblingImport import = [](const QString&, Values&, const QString&, const QString&) {
+        return false;
+    };
     return import;
 }
 

@@ -16,8 +16,8 @@ extern bool ImportErrorShown;
 
 // QZIMPORTA (table, record values, sibling table, document field): true when a
 // matching sibling record was found and its fields copied into the values.
-using SiblingImport =
-    std::function<bool(const QString& table, Values& values, const QString& siblingTable, const QString& field)>;
+using SiblingImport = std::function<bool(const QString& table, Values& values, const QString& siblingTable,
+                                         const QString& field)>;
 
 // The installed import; by default it finds nothing and sets no error.
 SiblingImport& siblingImport();

@@ -34,13 +34,16 @@ QString valueText(const Values& values, int position) {
 
 // Worker fields an earlier registration never passes on: the employment and its conditions.
 const QStringList& notCopiedFromEarlier() {
-    static const QStringList fields = {
-        "NUMTRABAJA", "CLAVETRA", "ANTIGUEDAD", "FECHAB", "INACTIVO", "IRPFTRA", "CONTRATO", "JORNADA", "HORASSEM",
-        "MODO", "SALARIOFIJ", "PRECIOHORA", "NUMPAGAS", "PAGASEX", "PRORRATA", "VALESPECIE", "INTERNA", "FAMNUM"};
+    static const QStringList fields = {"NUMTRABAJA", "CLAVETRA",   "ANTIGUEDAD", "FECHAB",   "INACTIVO",
+                                       "IRPFTRA",    "CONTRATO",   "JORNADA",    "HORASSEM", "MODO",
+                                       "SALARIOFIJ", "PRECIOHORA", "NUMPAGAS",   "PAGASEX",  "PRORRATA",
+                                       "VALESPECIE", "INTERNA",    "FAMNUM"};
     return fields;
 }
 
-bool isTable(const QString& table, const char* name) { return table.toUpper() == QLatin1String(name); }
+bool isTable(const QString& table, const char* name) {
+    return table.toUpper() == QLatin1String(name);
+}
 
 }  // namespace
 
@@ -49,7 +52,8 @@ void QZREFRESCA(const Controls& controls) {
         if (control) control->refresh();
 }
 
-bool QZVALDOC(Values& values, const Controls& controls, int position, const std::function<void()>& importAction) {
+bool QZVALDOC(Values& values, const Controls& controls, int position,
+              const std::function<void()>& importAction) {
     takeText(controls, position);
     QString error;
     values[size_t(position - 1)] = QZDOCFMT(valueText(values, position), error);
@@ -178,9 +182,9 @@ bool QZFICHA(const QString& table, bool isNew, const QString& title) {
                                      QStringLiteral("Nif"));
                 })
                          : std::function<bool()>([&values] {
-                               return QZIMPALTA(values) || QZIMPORTA(QStringLiteral("HTRABAJA"), values,
-                                                                     QStringLiteral("TRABAJA"),
-                                                                     QStringLiteral("DniTra"));
+                               return QZIMPALTA(values) ||
+                                      QZIMPORTA(QStringLiteral("HTRABAJA"), values, QStringLiteral("TRABAJA"),
+                                                QStringLiteral("DniTra"));
                            });
             importAction = [&values, &controls, &dict, docPosition, tableImport, &lastKey] {
                 QZAUTO(values, controls, dict, docPosition, tableImport, lastKey);
@@ -189,6 +193,7 @@ bool QZFICHA(const QString& table, bool isNew, const QString& title) {
     }
     if (QZESNOMINA(dict) && !QZCALCULA(values)) return false;
 
-    if (!QZDLGRES(name, dict, values, controls, isNew, caption, look, importAction, docPosition)) return false;
+    if (!QZDLGRES(name, dict, values, controls, isNew, caption, look, importAction, docPosition))
+        return false;
     return saveRecord(name, dict, values, isNew);
 }

@@ -29,7 +29,8 @@ void QZREFRESCA(const Controls& controls);
 // Leaving a document field (Nif, DniTra) at 1-based `position`: the stored
 // form replaces the text; a bad document is refused with its stop box; a good
 // one runs the import action, when there is one.
-bool QZVALDOC(Values& values, const Controls& controls, int position, const std::function<void()>& importAction);
+bool QZVALDOC(Values& values, const Controls& controls, int position,
+              const std::function<void()>& importAction);
 
 // Leaving Naf (account code: true) or NafTra (affiliation number: false).
 bool QZVALSS(Values& values, const Controls& controls, int position, bool accountCode);

@@ -18,9 +18,15 @@ namespace {
 const QString kFicha = QStringLiteral("Ficha");
 const QString kAtencion = QStringLiteral("Atencion");
 
-bool isEmployers(const QString& table) { return table.toUpper() == QLatin1String("HEMPRESA"); }
-bool isWorkers(const QString& table) { return table.toUpper() == QLatin1String("HTRABAJA"); }
-bool isRateTables(const QString& table) { return table.toUpper() == QLatin1String("HTABLAS"); }
+bool isEmployers(const QString& table) {
+    return table.toUpper() == QLatin1String("HEMPRESA");
+}
+bool isWorkers(const QString& table) {
+    return table.toUpper() == QLatin1String("HTRABAJA");
+}
+bool isRateTables(const QString& table) {
+    return table.toUpper() == QLatin1String("HTABLAS");
+}
 
 QString comparable(const QString& text) {
     QString trimmed = text;
@@ -90,8 +96,8 @@ bool checkPersonOrCompany(const QString& table, const Dictionary& dict, Values& 
         kit::MsgStop(QStringLiteral("Ese/a trabajador/a ya está de alta con ese/a empleador/a"), kAtencion);
         return false;
     }
-    if (hasDocument && heldByAnother(table, employer ? QStringLiteral("NIF") : QStringLiteral("DNITRA"), docField,
-                                     stored, isNew)) {
+    if (hasDocument && heldByAnother(table, employer ? QStringLiteral("NIF") : QStringLiteral("DNITRA"),
+                                     docField, stored, isNew)) {
         if (employer) {
             kit::MsgStop(QStringLiteral("Ya existe un registro con ese NIF/DNI."), kFicha);
             return false;
@@ -106,7 +112,9 @@ bool checkPersonOrCompany(const QString& table, const Dictionary& dict, Values& 
 
 }  // namespace
 
-bool QZESNOMINA(const Dictionary& dict) { return QZPOS(dict, QStringLiteral("AnMesNum")) > 0; }
+bool QZESNOMINA(const Dictionary& dict) {
+    return QZPOS(dict, QStringLiteral("AnMesNum")) > 0;
+}
 
 QString QZCAMPONUM(const QString& table) {
     if (isEmployers(table)) return QStringLiteral("NumCliente");
@@ -129,13 +137,16 @@ QString QZSIGNUM(const QString& table) {
     return QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
 }
 
-bool numberExhausted(const QString& number) { return number.size() > 4; }
+bool numberExhausted(const QString& number) {
+    return number.size() > 4;
+}
 
 QString valueTooWideText(const FieldDef& field) {
     QString size = QString::number(field.width) + QStringLiteral(" posiciones");
     if (field.type == 'N' && field.decimals > 0)
         size += QStringLiteral(", ") + QString::number(field.decimals) + QStringLiteral(" decimales");
-    const QString named = field.caption.isEmpty() ? field.name : field.caption + QStringLiteral(" (") + field.name + u')';
+    const QString named =
+        field.caption.isEmpty() ? field.name : field.caption + QStringLiteral(" (") + field.name + u')';
     return QStringLiteral("El valor de ") + named + QStringLiteral(" no cabe en el campo (") + size +
            QStringLiteral("). Corrija ese dato.");
 }

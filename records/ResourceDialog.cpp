@@ -25,7 +25,6 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kNameBackground(212, 228, 250);
 
-
 // The controls and texts a dialog creates, alive while it runs.
 struct DialogState {
     Controls texts;  // the payslip's read-only texts or the rate table's effective rates
@@ -46,8 +45,10 @@ void bindPayslipTexts(kit::Form& page, DialogState& state, const Values& values,
     QZNOMSAY(page, state.texts, values, dict, QStringLiteral("TotDev"), 1123, normal);
     QZNOMSAY(page, state.texts, values, dict, QStringLiteral("ImpIRPF"), 1131, normal);
     QZNOMSAY(page, state.texts, values, dict, QStringLiteral("DEDUCIR"), 1132, bold);
-    const char* const rates[] = {"TipoCC", "TipoDeE", "TipoFoE", "TipoMEIE", "TipoProfE", "TipoCCT", "TipoDeT", "TipoMEIT"};
-    for (int i = 0; i < 8; ++i) QZNOMSAY(page, state.texts, values, dict, QString::fromLatin1(rates[i]), 1140 + i, normal);
+    const char* const rates[] = {"TipoCC",    "TipoDeE", "TipoFoE", "TipoMEIE",
+                                 "TipoProfE", "TipoCCT", "TipoDeT", "TipoMEIT"};
+    for (int i = 0; i < 8; ++i)
+        QZNOMSAY(page, state.texts, values, dict, QString::fromLatin1(rates[i]), 1140 + i, normal);
     const char* const benefits[] = {"BenImpCC", "BenImpDe", "BenImpFo", "BenTotal", "EmpNeto"};
     for (int i = 0; i < 5; ++i)
         QZNOMSAY(page, state.texts, values, dict, QString::fromLatin1(benefits[i]), 1201 + i, normal);
@@ -57,7 +58,8 @@ void hookPayslipRecalculation(Values& values, const Controls& controls, const Di
                               const DialogState& state, const QFont& bold) {
     for (const char* field : {"Salario", "PagaE", "Especie", "PorIRPF", "HorasMes", "Contrato", "Modo"}) {
         const QString name = QString::fromLatin1(field);
-        if (kit::Get* get = getOf(controls, dict, name)) QZAUTOGET(*get, values, controls, state.texts, QZPOS(dict, name));
+        if (kit::Get* get = getOf(controls, dict, name))
+            QZAUTOGET(*get, values, controls, state.texts, QZPOS(dict, name));
     }
     if (kit::Get* net = getOf(controls, dict, QStringLiteral("Liquido"))) net->setFont(bold);
 }
@@ -65,8 +67,8 @@ void hookPayslipRecalculation(Values& values, const Controls& controls, const Di
 void bindRateTexts(kit::Form& page, DialogState& state, Values& values, const Controls& controls,
                    const Dictionary& dict, const QFont& normal) {
     for (int row = 1; row <= 7; ++row) QZTABSAY(page, state.texts, values, dict, row, 1300 + row, normal);
-    for (const char* field :
-         {"TipoCC", "TipoMEIE", "TipoDeE", "TipoDeEE", "TipoFoE", "TipoProfE", "BenCC", "BenDe", "BenFo", "ReduFamNum"})
+    for (const char* field : {"TipoCC", "TipoMEIE", "TipoDeE", "TipoDeEE", "TipoFoE", "TipoProfE", "BenCC",
+                              "BenDe", "BenFo", "ReduFamNum"})
         if (kit::Get* get = getOf(controls, dict, QString::fromLatin1(field))) QZTABCHANGE(*get, state.texts);
     for (const char* field : {"L8", "B8"})
         if (kit::Get* get = getOf(controls, dict, QString::fromLatin1(field))) get->setToolTip(kBracket8Tip);
@@ -74,8 +76,8 @@ void bindRateTexts(kit::Form& page, DialogState& state, Values& values, const Co
 
 // A radio group over `ids` whose position is kept in `values` as it changes, so
 // that redisplaying the form after an import shows what the import wrote.
-kit::RadioGroup& bindRadio(kit::Form& page, const std::vector<int>& ids, Values& values, const Dictionary& dict,
-                           WorkerRadio which) {
+kit::RadioGroup& bindRadio(kit::Form& page, const std::vector<int>& ids, Values& values,
+                           const Dictionary& dict, WorkerRadio which) {
     kit::RadioGroup& group = kit::RadioGroup::of(page, ids);
     group.bind({[&values, &dict, which] { return workerRadioPositions(dict, values)[size_t(which)]; },
                 [&values, &dict, which](const int& position) {
@@ -88,7 +90,8 @@ kit::RadioGroup& bindRadio(kit::Form& page, const std::vector<int>& ids, Values&
 
 RadioPositions radioPositions(const DialogState& state) {
     RadioPositions positions{};
-    for (size_t i = 0; i < state.radios.size() && i < positions.size(); ++i) positions[i] = state.radios[i]->position();
+    for (size_t i = 0; i < state.radios.size() && i < positions.size(); ++i)
+        positions[i] = state.radios[i]->position();
     return positions;
 }
 
@@ -129,8 +132,9 @@ bool QZDLGRES(const QString& table, const Dictionary& dict, Values& values, Cont
     folder.setPages(templates, captions);
     folder.setCurrentPage(0);
 
-    if (rateTable) QZREDCTL(*dialog, values, controls, dict, QZPOS(dict, QStringLiteral("Anyo")), 1001,
-                            BindKind::Edit, {}, bold);
+    if (rateTable)
+        QZREDCTL(*dialog, values, controls, dict, QZPOS(dict, QStringLiteral("Anyo")), 1001, BindKind::Edit,
+                 {}, bold);
 
     kit::Say::of(*dialog, 901).setText(isNew ? look.newTitle : look.editTitle).setColors(kWhite, look.colour);
     kit::Say::of(*dialog, 901).setFont(bold);
@@ -160,10 +164,11 @@ bool QZDLGRES(const QString& table, const Dictionary& dict, Values& values, Cont
         hookPayslipRecalculation(values, controls, dict, state, bold);
         folder.onPageChange([&state](int) { QZREFRESCA(state.texts); });
     }
-    if (rateTable) bindRateTexts(folder.page(QStringLiteral("QZ_TAB1")), state, values, controls, dict, normal);
+    if (rateTable)
+        bindRateTexts(folder.page(QStringLiteral("QZ_TAB1")), state, values, controls, dict, normal);
     if (worker) {
-        static const std::vector<std::vector<int>> ids = {{1105, 1106, 1107}, {1108, 1109}, {1110, 1111},
-                                                          {1112, 1113}, {1114, 1115}};
+        static const std::vector<std::vector<int>> ids = {
+            {1105, 1106, 1107}, {1108, 1109}, {1110, 1111}, {1112, 1113}, {1114, 1115}};
         for (size_t i = 0; i < ids.size(); ++i) {
             kit::Form& page = folder.page(i < 2 ? QStringLiteral("QZ_TRA2") : QStringLiteral("QZ_TRA3"));
             state.radios.push_back(&bindRadio(page, ids[i], values, dict, WorkerRadio(i)));
@@ -174,7 +179,9 @@ bool QZDLGRES(const QString& table, const Dictionary& dict, Values& values, Cont
     }
 
     kit::Dialog* running = dialog.get();
-    kit::Button::of(*dialog, 101).setBitmap(QStringLiteral("ACEPTAR")).setCaption(QStringLiteral("    Aceptar"))
+    kit::Button::of(*dialog, 101)
+        .setBitmap(QStringLiteral("ACEPTAR"))
+        .setCaption(QStringLiteral("    Aceptar"))
         .onClick([&, running] {
             if (worker) QZTRARADSYNC(values, dict, radioPositions(state));
             if (payslip) {
@@ -187,8 +194,11 @@ bool QZDLGRES(const QString& table, const Dictionary& dict, Values& values, Cont
             QZREFRESCA(controls);
             if (valid) running->end(true);
         });
-    kit::Button::of(*dialog, 102).setBitmap(QStringLiteral("CANCELAR")).setCaption(QStringLiteral("    Cancelar"))
-        .setCancel(true).onClick([running] { running->end(false); });
+    kit::Button::of(*dialog, 102)
+        .setBitmap(QStringLiteral("CANCELAR"))
+        .setCaption(QStringLiteral("    Cancelar"))
+        .setCancel(true)
+        .onClick([running] { running->end(false); });
     dialog->onValidClose([] { return true; });
     return dialog->run();
 }

@@ -28,16 +28,16 @@ bool QZDLGRES(const QString& table, const Dictionary& dict, Values& values, Cont
 
 // Creates the control of the field at 1-based `position` with ID `id` on `page`
 // and stores it in `controls`; position 0 creates nothing.
-void QZREDCTL(kit::Form& page, Values& values, Controls& controls, const Dictionary& dict, int position, int id,
-              BindKind kind, const std::function<void()>& importAction, const QFont& bold);
+void QZREDCTL(kit::Form& page, Values& values, Controls& controls, const Dictionary& dict, int position,
+              int id, BindKind kind, const std::function<void()>& importAction, const QFont& bold);
 
 // The text of a payslip value as its read-only texts show it ("DEDUCIR" is
 // TotTra plus ImpIRPF; rates and benefits "--" while not stored).
 QString QZNOMDATO(const Values& values, const Dictionary& dict, const QString& field);
 
 // Binds the read-only text `id` of `page` to QZNOMDATO of `field` and appends it to `texts`.
-void QZNOMSAY(kit::Form& page, Controls& texts, const Values& values, const Dictionary& dict, const QString& field,
-              int id, const QFont& font);
+void QZNOMSAY(kit::Form& page, Controls& texts, const Values& values, const Dictionary& dict,
+              const QString& field, int id, const QFont& font);
 
 // The salary mode: position 1 (by the hour) enables PrecioHora and HorasMes and
 // disables SalarioFij; position 2 (monthly) the other way round.

@@ -3,8 +3,8 @@
 TableLook QZCFG(const QString& table) {
     const QString name = table.toUpper();
     if (name == QLatin1String("HEMPRESA"))
-        return {QColor(31, 78, 140), QStringLiteral("Alta de empleador"), QStringLiteral("Ficha del empleador"),
-                QStringLiteral("TITULOAZUL")};
+        return {QColor(31, 78, 140), QStringLiteral("Alta de empleador"),
+                QStringLiteral("Ficha del empleador"), QStringLiteral("TITULOAZUL")};
     if (name == QLatin1String("HTRABAJA"))
         return {QColor(46, 125, 50), QStringLiteral("Alta de trabajadora"),
                 QStringLiteral("Ficha de la trabajadora"), QStringLiteral("TITULOVERDE")};

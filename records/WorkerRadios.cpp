@@ -35,8 +35,8 @@ bool QZTRARADSYNC(Values& values, const Dictionary& dict, const RadioPositions& 
     for (int i = 0; i < 3; ++i) {
         const QString letters = QString::fromLatin1(kLetters[i]);
         const int position = positions[size_t(i)];
-        const QString code = position >= 1 && position <= letters.size() ? letters.mid(position - 1, 1)
-                                                                          : QStringLiteral(" ");
+        const QString code =
+            position >= 1 && position <= letters.size() ? letters.mid(position - 1, 1) : QStringLiteral(" ");
         setValue(dict, values, QString::fromLatin1(kCodeFields[i]), code);
     }
     for (int i = 0; i < 2; ++i)

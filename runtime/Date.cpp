@@ -16,7 +16,9 @@ constexpr std::int64_t kJulianOf19700101 = 2440588;
 // day at the end of the counted year.
 constexpr std::int64_t kDaysFromMarchYear0 = 719468;
 
-constexpr bool leapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+constexpr bool leapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 constexpr int monthLength(int year, int month) {
     constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -21,11 +21,15 @@ constexpr auto kPowersOf10 = [] {
     return powers;
 }();
 
-Int pow10(int n) { return kPowersOf10[size_t(n)]; }  // n in 0..kMaxPow
+Int pow10(int n) {
+    return kPowersOf10[size_t(n)];
+}  // n in 0..kMaxPow
 
 // Most values (every amount and rate the program stores) fit 64 bits, where
 // division is a single instruction instead of a call into the 128-bit helpers.
-bool fitsInt64(Int m) { return m >= -Int(INT64_MAX) && m <= Int(INT64_MAX); }
+bool fitsInt64(Int m) {
+    return m >= -Int(INT64_MAX) && m <= Int(INT64_MAX);
+}
 
 [[noreturn]] void throwOverflow(const char* operation) {
     throw RuntimeError(QStringLiteral("Desbordamiento numérico"), kEgNumOverflow, 0, 0, {},
@@ -131,7 +135,9 @@ void Decimal::throwBadScale() {
 
 namespace {
 
-bool isAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isAsciiSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 // The grammar of parse over any run of characters that is already trimmed.
 // Writes *out only when the text is a number (and straight into it: no
@@ -221,8 +227,9 @@ Decimal Decimal::operator*(const Decimal& other) const {
     const Decimal a = normalized();
     const Decimal b = other.normalized();
     // Two 64-bit factors cannot overflow 128 bits.
-    const Int m = fitsInt64(a.mantissa_) && fitsInt64(b.mantissa_) ? a.mantissa_ * b.mantissa_
-                                                                   : checkedMul(a.mantissa_, b.mantissa_, "*");
+    const Int m = fitsInt64(a.mantissa_) && fitsInt64(b.mantissa_)
+                      ? a.mantissa_ * b.mantissa_
+                      : checkedMul(a.mantissa_, b.mantissa_, "*");
     const int scale = a.scale_ + b.scale_;
     if (scale <= kMaxScale) return fromScaled(m, scale);
     return fromScaled(reduceScale(m, scale, kMaxScale), kMaxScale);
@@ -325,7 +332,8 @@ Int fieldMantissa(const Decimal& d, int* decimals) {
 
 // Digits of |m| (1 for zero).
 int digitCount(Int m) {
-    const unsigned __int128 u = m < 0 ? 0 - static_cast<unsigned __int128>(m) : static_cast<unsigned __int128>(m);
+    const unsigned __int128 u =
+        m < 0 ? 0 - static_cast<unsigned __int128>(m) : static_cast<unsigned __int128>(m);
     int digits = 1;
     while (digits <= kMaxPow && u >= static_cast<unsigned __int128>(pow10(digits))) ++digits;
     return digits;
@@ -356,8 +364,7 @@ bool Decimal::fitsFieldText(int width, int decimals) const {
 
 QString Decimal::toStr(int width, int decimals) const {
     QString text;
-    if (!toFieldText(width, decimals, &text))
-        text = QString(qMax(width, 0), u'*');
+    if (!toFieldText(width, decimals, &text)) text = QString(qMax(width, 0), u'*');
     return text;
 }
 

@@ -10,7 +10,9 @@
 namespace runtime {
 namespace {
 
-QString fieldName(const dbf::FieldInfo& field) { return QString::fromStdString(field.name); }
+QString fieldName(const dbf::FieldInfo& field) {
+    return QString::fromStdString(field.name);
+}
 
 [[noreturn]] void fail(const QString& description, int genCode, int subCode, const dbf::FieldInfo& field,
                        const QString& fileName) {
@@ -73,10 +75,25 @@ void raiseUnlessFits(TextFit fit, const dbf::FieldInfo& field, const QString& fi
 }
 
 // 10^0 to 10^18.
-constexpr std::int64_t kPow10[19] = {
-    1,           10,           100,           1000,           10000,           100000,           1000000,
-    10000000,    100000000,    1000000000,    10000000000,    100000000000,    1000000000000,    10000000000000,
-    100000000000000, 1000000000000000, 10000000000000000, 100000000000000000, 1000000000000000000};
+constexpr std::int64_t kPow10[19] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000};
 
 // The text of m / 10^decimals as Decimal::toFieldBytes writes it (every
 // decimal, a 0 before the point of a fraction, '-' in front of a negative),
@@ -119,7 +136,8 @@ void writeNumber(const dbf::FieldInfo& field, const Decimal& number, const QStri
     const __int128 mantissa = r.mantissa();
     std::int64_t scaled = 0;
     if (up >= 0 && up <= 18 && mantissa >= -__int128(INT64_MAX) && mantissa <= __int128(INT64_MAX) &&
-        !__builtin_mul_overflow(static_cast<std::int64_t>(mantissa), kPow10[up], &scaled) && scaled != INT64_MIN) {
+        !__builtin_mul_overflow(static_cast<std::int64_t>(mantissa), kPow10[up], &scaled) &&
+        scaled != INT64_MIN) {
         if (!writeScaled(scaled, decimals, to, field.width)) failWidth(field, fileName);
         return;
     }
@@ -135,7 +153,8 @@ std::string dtosBytes(const Date& date) {
     // numbers) rather than one each from year(), month() and day().
     int parts[3];
     date.toQDate().getDate(&parts[0], &parts[1], &parts[2]);
-    if (parts[0] < 1 || parts[0] > 9999) return date.toDtos().toStdString();  // never stored; as DTOS writes it
+    if (parts[0] < 1 || parts[0] > 9999)
+        return date.toDtos().toStdString();  // never stored; as DTOS writes it
     char text[8];
     const int widths[3] = {4, 2, 2};
     int at = 8;
@@ -170,25 +189,25 @@ Date dateOfField(std::string_view bytes) {
 
 Value valueFromField(const dbf::FieldInfo& field, std::string_view bytes) {
     switch (field.type) {
-    case 'C':
-        return Value(fromCp1252(bytes));
-    case 'N': {
-        // A numeric field holds ASCII, read as bytes; a text with other bytes can
-        // only be a number through the Unicode blanks the text form trims.
-        Decimal number;
-        const bool read = Decimal::fromFieldBytes(bytes, &number) ||
-                          (hasNonAscii(bytes) && Decimal::fromFieldText(fromCp1252(bytes), &number));
-        if (!read) number = Decimal(0);
-        return Value(number.round(field.decimals));
-    }
-    case 'D':
-        return Value(dateOfField(bytes));
-    case 'L': {
-        const char c = bytes.empty() ? ' ' : bytes[0];
-        return Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
-    }
-    default:
-        return Value();
+        case 'C':
+            return Value(fromCp1252(bytes));
+        case 'N': {
+            // A numeric field holds ASCII, read as bytes; a text with other bytes can
+            // only be a number through the Unicode blanks the text form trims.
+            Decimal number;
+            const bool read = Decimal::fromFieldBytes(bytes, &number) ||
+                              (hasNonAscii(bytes) && Decimal::fromFieldText(fromCp1252(bytes), &number));
+            if (!read) number = Decimal(0);
+            return Value(number.round(field.decimals));
+        }
+        case 'D':
+            return Value(dateOfField(bytes));
+        case 'L': {
+            const char c = bytes.empty() ? ' ' : bytes[0];
+            return Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
+        }
+        default:
+            return Value();
     }
 }
 
@@ -214,48 +233,48 @@ bool fieldTextEquals(std::string_view bytes, const QString& text) {
 
 std::string fieldBytes(const dbf::FieldInfo& field, const Value& value, const QString& fileName) {
     switch (field.type) {
-    case 'C': {
-        if (!value.isCharacter()) failType(field, fileName);
-        std::string bytes(field.width, ' ');
-        raiseUnlessFits(writeText(value.text(), field.width, bytes.data()), field, fileName);
-        return bytes;
-    }
-    case 'N': {
-        if (!value.isNumeric()) failType(field, fileName);
-        std::string bytes(field.width, ' ');
-        writeNumber(field, value.number(), fileName, bytes.data());
-        return bytes;
-    }
-    case 'D': {
-        if (!value.isDate()) failType(field, fileName);
-        return dtosBytes(value.date());
-    }
-    case 'L': {
-        if (!value.isLogical()) failType(field, fileName);
-        return value.logical() ? "T" : "F";
-    }
-    default:
-        failType(field, fileName);
+        case 'C': {
+            if (!value.isCharacter()) failType(field, fileName);
+            std::string bytes(field.width, ' ');
+            raiseUnlessFits(writeText(value.text(), field.width, bytes.data()), field, fileName);
+            return bytes;
+        }
+        case 'N': {
+            if (!value.isNumeric()) failType(field, fileName);
+            std::string bytes(field.width, ' ');
+            writeNumber(field, value.number(), fileName, bytes.data());
+            return bytes;
+        }
+        case 'D': {
+            if (!value.isDate()) failType(field, fileName);
+            return dtosBytes(value.date());
+        }
+        case 'L': {
+            if (!value.isLogical()) failType(field, fileName);
+            return value.logical() ? "T" : "F";
+        }
+        default:
+            failType(field, fileName);
     }
 }
 
 bool writeFieldBytes(const dbf::FieldInfo& field, const Value& value, const QString& fileName, char* to) {
     switch (field.type) {
-    case 'C':
-        if (!value.isCharacter()) failType(field, fileName);
-        raiseUnlessFits(writeText(value.text(), field.width, to), field, fileName);
-        return true;
-    case 'N':
-        if (!value.isNumeric()) failType(field, fileName);
-        writeNumber(field, value.number(), fileName, to);
-        return true;
-    default: {
-        // Dates and logicals are a few bytes; only their width may differ.
-        const std::string bytes = fieldBytes(field, value, fileName);
-        if (bytes.size() != field.width) return false;
-        std::copy(bytes.begin(), bytes.end(), to);
-        return true;
-    }
+        case 'C':
+            if (!value.isCharacter()) failType(field, fileName);
+            raiseUnlessFits(writeText(value.text(), field.width, to), field, fileName);
+            return true;
+        case 'N':
+            if (!value.isNumeric()) failType(field, fileName);
+            writeNumber(field, value.number(), fileName, to);
+            return true;
+        default: {
+            // Dates and logicals are a few bytes; only their width may differ.
+            const std::string bytes = fieldBytes(field, value, fileName);
+            if (bytes.size() != field.width) return false;
+            std::copy(bytes.begin(), bytes.end(), to);
+            return true;
+        }
     }
 }
 

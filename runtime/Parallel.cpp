@@ -17,6 +17,8 @@ int workerThreads() {
     return limit < 0 ? byCores : std::min(byCores, limit);
 }
 
-void setWorkerThreadLimit(int most) { threadLimit.store(most); }
+void setWorkerThreadLimit(int most) {
+    threadLimit.store(most);
+}
 
 }  // namespace runtime

@@ -76,7 +76,9 @@ inline constexpr const char* kGenericFailureText =
 
 // Raises a failure text (thrown as a QString) to the operation's error trap,
 // which takes a text, a RuntimeError or anything else as its failure value.
-[[noreturn]] inline void raiseFailure(const QString& text) { throw text; }
+[[noreturn]] inline void raiseFailure(const QString& text) {
+    throw text;
+}
 
 // Line break of every message text.
 inline constexpr const char* kCrLf = "\r\n";

@@ -16,7 +16,9 @@ std::string bytesOf(const QString& text) {
     return out;
 }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
 
 }  // namespace
 
@@ -25,7 +27,9 @@ WorkArea::WorkArea(int number, QString alias, QString fileName, std::unique_ptr<
 
 WorkArea::~WorkArea() = default;
 
-void WorkArea::raise(const dbf::Status& status) const { throw RuntimeError::fromStatus(status).raisedHere(); }
+void WorkArea::raise(const dbf::Status& status) const {
+    throw RuntimeError::fromStatus(status).raisedHere();
+}
 
 void WorkArea::check(const dbf::Status& status) const {
     if (!status.isOk()) raise(status);
@@ -46,7 +50,9 @@ void WorkArea::skip(long n) {
     check(table_->skip(n));
 }
 
-void WorkArea::goTo(uint32_t recno) { check(table_->goTo(recno)); }
+void WorkArea::goTo(uint32_t recno) {
+    check(table_->goTo(recno));
+}
 
 bool WorkArea::seek(const QString& key, bool soft) {
     table_->setShowDeleted(!Database::deletedHidden());
@@ -74,16 +80,22 @@ uint64_t WorkArea::keyNo() {
     return n;
 }
 
-void WorkArea::setOrder(const QString& tag) { check(table_->setOrder(utf8(tag))); }
+void WorkArea::setOrder(const QString& tag) {
+    check(table_->setOrder(utf8(tag)));
+}
 
-QString WorkArea::order() const { return QString::fromStdString(table_->order()); }
+QString WorkArea::order() const {
+    return QString::fromStdString(table_->order());
+}
 
 void WorkArea::setScope(const QString& top, const QString& bottom) {
     check(table_->setScopeTop(bytesOf(top)));
     check(table_->setScopeBottom(bytesOf(bottom)));
 }
 
-void WorkArea::clearScope() { check(table_->clearScope()); }
+void WorkArea::clearScope() {
+    check(table_->clearScope());
+}
 
 void WorkArea::setScopes(const std::optional<QString>& top, const std::optional<QString>& bottom) {
     check(table_->setScopeTop(top ? std::optional<std::string>(bytesOf(*top)) : std::nullopt));
@@ -102,7 +114,9 @@ std::optional<QString> WorkArea::scopeBottom() const {
     return fromCp1252(*tag->scopeBottom());
 }
 
-bool WorkArea::tagExists(const QString& tag) const { return table_->tagExists(utf8(tag)); }
+bool WorkArea::tagExists(const QString& tag) const {
+    return table_->tagExists(utf8(tag));
+}
 
 void WorkArea::createTag(const QString& tag, const QString& expression, const QString& bagFile) {
     check(table_->createTag(utf8(tag), utf8(expression), utf8(bagFile)));
@@ -111,17 +125,26 @@ void WorkArea::createTag(const QString& tag, const QString& expression, const QS
 void WorkArea::createTags(const std::vector<std::pair<QString, QString>>& tags, const QString& bagFile) {
     std::vector<dbf::TagSpec> specs;
     specs.reserve(tags.size());
-    for (const auto& [name, expression] : tags) specs.push_back({utf8(name), utf8(expression), utf8(bagFile)});
+    for (const auto& [name, expression] : tags)
+        specs.push_back({utf8(name), utf8(expression), utf8(bagFile)});
     check(table_->createTags(specs));
 }
 
-void WorkArea::destroyTag(const QString& tag) { check(table_->destroyTag(utf8(tag))); }
+void WorkArea::destroyTag(const QString& tag) {
+    check(table_->destroyTag(utf8(tag)));
+}
 
-void WorkArea::ordListAdd(const QString& bagFile) { check(table_->ordListAdd(utf8(bagFile))); }
+void WorkArea::ordListAdd(const QString& bagFile) {
+    check(table_->ordListAdd(utf8(bagFile)));
+}
 
-void WorkArea::ordListClear() { check(table_->ordListClear()); }
+void WorkArea::ordListClear() {
+    check(table_->ordListClear());
+}
 
-int WorkArea::fieldCount() const { return static_cast<int>(table_->fields().size()); }
+int WorkArea::fieldCount() const {
+    return static_cast<int>(table_->fields().size());
+}
 
 int WorkArea::fieldPos(const QString& name) const {
     if (const auto it = posByName_.constFind(name); it != posByName_.cend()) return it.value();
@@ -148,7 +171,9 @@ Value WorkArea::fieldGet(int pos) const {
     return valueFromField(table_->fields()[pos - 1], table_->raw(pos));
 }
 
-Value WorkArea::fieldGet(const QString& name) const { return fieldGet(requirePos(name)); }
+Value WorkArea::fieldGet(const QString& name) const {
+    return fieldGet(requirePos(name));
+}
 
 void WorkArea::fieldPut(int pos, const Value& value) {
     if (pos < 1 || pos > fieldCount())
@@ -158,7 +183,9 @@ void WorkArea::fieldPut(int pos, const Value& value) {
     check(table_->put(pos, fieldBytes(table_->fields()[pos - 1], value, fileName_)));
 }
 
-void WorkArea::fieldPut(const QString& name, const Value& value) { fieldPut(requirePos(name), value); }
+void WorkArea::fieldPut(const QString& name, const Value& value) {
+    fieldPut(requirePos(name), value);
+}
 
 void WorkArea::putRecord(const std::vector<Value>& values) {
     const std::vector<dbf::FieldInfo>& fields = table_->fields();
@@ -202,7 +229,9 @@ void WorkArea::putRecord(const std::vector<Value>& values) {
             .raisedHere();
 }
 
-std::vector<dbf::FieldSpec> WorkArea::structure() const { return table_->structure(); }
+std::vector<dbf::FieldSpec> WorkArea::structure() const {
+    return table_->structure();
+}
 
 bool WorkArea::append() {
     const dbf::Status status = table_->append();
@@ -214,9 +243,13 @@ bool WorkArea::append() {
     return true;
 }
 
-void WorkArea::deleteRecord() { check(table_->deleteRecord()); }
+void WorkArea::deleteRecord() {
+    check(table_->deleteRecord());
+}
 
-void WorkArea::recall() { check(table_->recall()); }
+void WorkArea::recall() {
+    check(table_->recall());
+}
 
 bool WorkArea::rlock(uint32_t recno) {
     bool locked = false;
@@ -230,12 +263,20 @@ bool WorkArea::flock() {
     return locked;
 }
 
-void WorkArea::unlock() { check(table_->unlock()); }
+void WorkArea::unlock() {
+    check(table_->unlock());
+}
 
-void WorkArea::commit() { check(table_->commit()); }
+void WorkArea::commit() {
+    check(table_->commit());
+}
 
-void WorkArea::appendFrom(WorkArea& source) { check(table_->appendFrom(*source.table_)); }
+void WorkArea::appendFrom(WorkArea& source) {
+    check(table_->appendFrom(*source.table_));
+}
 
-void WorkArea::close() { check(table_->close()); }
+void WorkArea::close() {
+    check(table_->close());
+}
 
 }  // namespace runtime

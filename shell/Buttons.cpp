@@ -16,7 +16,8 @@ kit::Button& QZBOTON(kit::Form& parent, int top, int left, int width, int height
                      const QString& bitmap, std::function<void()> action) {
     const QRect rect(left, top, width, height);
     const bool withBitmap = QZRES(bitmap);
-    kit::Button& button = kit::Button::create(parent, rect, withBitmap ? QStringLiteral(" ") + caption : caption);
+    kit::Button& button =
+        kit::Button::create(parent, rect, withBitmap ? QStringLiteral(" ") + caption : caption);
     if (withBitmap) {
         button.setBitmap(bitmap);
         // The images are 24 pixels; a 28-pixel button keeps room for its border.

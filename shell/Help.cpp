@@ -16,7 +16,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("Ayuda de QZ");
 
-bool desktopOpen(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool desktopOpen(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 FileOpener& opener() {
     static FileOpener current = desktopOpen;
@@ -40,7 +42,9 @@ QString helpFolder() {
     return folderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : folderOverride();
 }
 
-void overrideHelpFolder(const QString& folder) { folderOverride() = folder; }
+void overrideHelpFolder(const QString& folder) {
+    folderOverride() = folder;
+}
 
 void QZAYUDA() {
     QString folder = helpFolder();
@@ -63,8 +67,16 @@ void QZAYUDA() {
                      kTitle);
 }
 
-void HELPINDEX() { QZAYUDA(); }
-void HELPTOPIC(const QString&) { QZAYUDA(); }
-void HELPPOPUP(const QString&, quintptr) { QZAYUDA(); }
+void HELPINDEX() {
+    QZAYUDA();
+}
+void HELPTOPIC(const QString&) {
+    QZAYUDA();
+}
+void HELPPOPUP(const QString&, quintptr) {
+    QZAYUDA();
+}
 
-void installHelpHooks() { kit::setHelpHook([] { HELPINDEX(); }); }
+void installHelpHooks() {
+    kit::setHelpHook([] { HELPINDEX(); });
+}

@@ -39,20 +39,28 @@ QMenuBar* QZMENU() {
     data.separator();
     data.item(QStringLiteral("&Regenerar todos los índices..."), hook(&PanelHooks::reindex),
               QStringLiteral("MODIFICAR"));
-    data.item(QStringLiteral("&Copia de seguridad (zip)..."), hook(&PanelHooks::backup), QStringLiteral("CANDADO"));
+    data.item(QStringLiteral("&Copia de seguridad (zip)..."), hook(&PanelHooks::backup),
+              QStringLiteral("CANDADO"));
     data.item(QStringLiteral("&Restaurar copia de seguridad..."), hook(&PanelHooks::restore),
               QStringLiteral("UNDO"));
     data.separator();
-    data.item(QStringLiteral("&Salir"), [] {
-        if (MainWindow) MainWindow->close();
-    }, QStringLiteral("SALIR"));
+    data.item(
+        QStringLiteral("&Salir"),
+        [] {
+            if (MainWindow) MainWindow->close();
+        },
+        QStringLiteral("SALIR"));
 
     kit::Menu& help = bar.popup(QStringLiteral("&?"));
-    help.item(QStringLiteral("&Ayuda - F1"), [] { QZAYUDA(); }, QStringLiteral("HELP"));
-    help.item(QStringLiteral("Calculadora - F9"), [] { QZUTILIDAD(kVkF9); }, QStringLiteral("CALCULA"));
-    help.item(QStringLiteral("Agenda y Notas - F10"), [] { QZUTILIDAD(kVkF10); }, QStringLiteral("NOTAS"));
+    help.item(
+        QStringLiteral("&Ayuda - F1"), [] { QZAYUDA(); }, QStringLiteral("HELP"));
+    help.item(
+        QStringLiteral("Calculadora - F9"), [] { QZUTILIDAD(kVkF9); }, QStringLiteral("CALCULA"));
+    help.item(
+        QStringLiteral("Agenda y Notas - F10"), [] { QZUTILIDAD(kVkF10); }, QStringLiteral("NOTAS"));
     help.separator();
-    help.item(QStringLiteral("&Acerca de..."), [] { QZACERCA(); }, QStringLiteral("VER"));
+    help.item(
+        QStringLiteral("&Acerca de..."), [] { QZACERCA(); }, QStringLiteral("VER"));
 
     return bar.widget();
 }

@@ -8,13 +8,13 @@
 #include "kit/AppFonts.h"
 #include "kit/MainWindow.h"
 #include "kit/controls/Button.h"
+#include "records/TableLook.h"
 #include "runtime/Database.h"
 #include "shell/Buttons.h"
 #include "shell/Nodira.h"
 #include "shell/PanelActions.h"
 #include "shell/PanelSync.h"
 #include "shell/PanelView.h"
-#include "records/TableLook.h"
 
 using runtime::Database;
 
@@ -52,8 +52,12 @@ kit::Browse* makeList(const QString& slot, kit::BrowseSource& source, int W, int
 
 }  // namespace
 
-TableListSource* employerListSource() { return employerSource; }
-TableListSource* workerListSource() { return workerSource; }
+TableListSource* employerListSource() {
+    return employerSource;
+}
+TableListSource* workerListSource() {
+    return workerSource;
+}
 
 QRect QZPRRECT(const QString& slot, int W, int H) {
     const int L = int(W * 0.4);
@@ -93,8 +97,8 @@ kit::Say* QZPRBANDA(const QString& slot, const QString& text, const QColor& colo
 kit::Button& QZPRBTN(const QString& slot, const QString& caption, const QString& bitmap,
                      std::function<void()> action, int W, int H) {
     const QRect rect = QZPRRECT(slot, W, H);
-    kit::Button& button =
-        QZBOTON(*panelForm(), rect.top(), rect.left(), rect.width(), rect.height(), caption, bitmap, std::move(action));
+    kit::Button& button = QZBOTON(*panelForm(), rect.top(), rect.left(), rect.width(), rect.height(), caption,
+                                  bitmap, std::move(action));
     QZPRADD(button.widget(), slot);
     return button;
 }
@@ -115,7 +119,9 @@ kit::Browse* QZPRBRW(const QString& table, const QString& slot, const std::vecto
     browse->setColumns(shown);
     applyListLook(*browse);
     // Position 1 is odd: the first row takes the second colour.
-    browse->setRowColors([even, odd](int row) { return kit::RowColors{Qt::black, (row + 1) % 2 == 0 ? even : odd}; });
+    browse->setRowColors([even, odd](int row) {
+        return kit::RowColors{Qt::black, (row + 1) % 2 == 0 ? even : odd};
+    });
     browse->onChange(std::move(change));
     if (table == QLatin1String("HEMPRESA")) employerSource = source;
     if (table == QLatin1String("HTRABAJA")) workerSource = source;
@@ -164,20 +170,22 @@ void QZPRINCIPAL() {
     WorkerBand = QZPRBANDA(QStringLiteral("TT"), QStringLiteral(" TRABAJADORAS"), workerColour, W, H);
     PayslipBand = QZPRBANDA(QStringLiteral("TN"), QStringLiteral(" NOMINAS"), payslipColour, W, H);
 
-    EmployerBrowse = QZPRBRW(QStringLiteral("HEMPRESA"), QStringLiteral("BE"),
-                             {{{QStringLiteral("NumCliente")}, QStringLiteral(" * Num."), 50},
-                              {{QStringLiteral("Nombre")}, QStringLiteral(" * Nombre o razon social"), 250},
-                              {{QStringLiteral("Nif")}, QStringLiteral(" NIF o CIF"), 90},
-                              {{QStringLiteral("Localidad")}, QStringLiteral(" Localidad"), 130}},
-                             QColor(224, 236, 255), QColor(189, 211, 253), [] { QZPRSYNCT(); }, W, H);
-    WorkerBrowse = QZPRBRW(QStringLiteral("HTRABAJA"), QStringLiteral("BT"),
-                           {{{QStringLiteral("NumTrabaja")}, QStringLiteral(" * Num."), 50},
-                            {{QStringLiteral("NombreTra")}, QStringLiteral(" * Apellidos y nombre"), 260},
-                            {{QStringLiteral("DniTra")}, QStringLiteral(" DNI/NIE"), 90},
-                            {{QStringLiteral("NafTra")}, QStringLiteral(" N. afiliación S.S."), 110},
-                            {{QStringLiteral("Antiguedad"), true}, QStringLiteral(" Alta"), 75},
-                            {{QStringLiteral("FechaB"), true}, QStringLiteral(" Baja"), 75}},
-                           QColor(232, 255, 232), QColor(198, 255, 198), [] { QZPRSYNCN(); }, W, H);
+    EmployerBrowse = QZPRBRW(
+        QStringLiteral("HEMPRESA"), QStringLiteral("BE"),
+        {{{QStringLiteral("NumCliente")}, QStringLiteral(" * Num."), 50},
+         {{QStringLiteral("Nombre")}, QStringLiteral(" * Nombre o razon social"), 250},
+         {{QStringLiteral("Nif")}, QStringLiteral(" NIF o CIF"), 90},
+         {{QStringLiteral("Localidad")}, QStringLiteral(" Localidad"), 130}},
+        QColor(224, 236, 255), QColor(189, 211, 253), [] { QZPRSYNCT(); }, W, H);
+    WorkerBrowse = QZPRBRW(
+        QStringLiteral("HTRABAJA"), QStringLiteral("BT"),
+        {{{QStringLiteral("NumTrabaja")}, QStringLiteral(" * Num."), 50},
+         {{QStringLiteral("NombreTra")}, QStringLiteral(" * Apellidos y nombre"), 260},
+         {{QStringLiteral("DniTra")}, QStringLiteral(" DNI/NIE"), 90},
+         {{QStringLiteral("NafTra")}, QStringLiteral(" N. afiliación S.S."), 110},
+         {{QStringLiteral("Antiguedad"), true}, QStringLiteral(" Alta"), 75},
+         {{QStringLiteral("FechaB"), true}, QStringLiteral(" Baja"), 75}},
+        QColor(232, 255, 232), QColor(198, 255, 198), [] { QZPRSYNCN(); }, W, H);
     PayslipBrowse = QZPRBRWNOM(W, H);
 
     addPanelButtons(W, H);

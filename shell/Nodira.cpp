@@ -3,6 +3,7 @@
 
 #include <QMenuBar>
 
+#include "datastore/TablePreparation.h"
 #include "kit/Application.h"
 #include "kit/ErrorHandler.h"
 #include "kit/KeyBindings.h"
@@ -12,13 +13,14 @@
 #include "kit/Screen.h"
 #include "payroll/InstallJournal.h"
 #include "payroll/OfficialTables.h"
-#include "datastore/TablePreparation.h"
 #include "runtime/Database.h"
 #include "shell/StartupSteps.h"
 
 namespace {
 
-bool exitQuestion() { return kit::MsgYesNo(QStringLiteral("Salir de la aplicación?"), QStringLiteral("QZ")); }
+bool exitQuestion() {
+    return kit::MsgYesNo(QStringLiteral("Salir de la aplicación?"), QStringLiteral("QZ"));
+}
 
 void releaseFonts() {
     FontNormal.reset();
@@ -68,10 +70,14 @@ void MAIN() {
 
     kit::SetKey(kVkF9, previousF9);
     kit::SetKey(kVkF10, previousF10);
-    struct ReleaseFonts { ~ReleaseFonts() { releaseFonts(); } } release;
+    struct ReleaseFonts {
+        ~ReleaseFonts() { releaseFonts(); }
+    } release;
     runtime::Database::closeAll();
 }
 
 #ifndef NODIRA_NO_MAIN
-int main(int argc, char** argv) { return kit::Application::start(argc, argv, MAIN); }
+int main(int argc, char** argv) {
+    return kit::Application::start(argc, argv, MAIN);
+}
 #endif

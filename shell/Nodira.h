@@ -13,7 +13,7 @@ extern const QString AppTitle;
 
 // State of the main module, alive for the whole run (none = not yet set).
 extern kit::MainWindow* MainWindow;
-extern quintptr ResourceLibrary;         // 0: no resource library loaded
+extern quintptr ResourceLibrary;  // 0: no resource library loaded
 extern bool CalculatorOpen;
 extern bool AgendaOpen;
 

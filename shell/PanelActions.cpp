@@ -3,12 +3,12 @@
 #include "kit/MainWindow.h"
 #include "kit/MessageBox.h"
 #include "payroll/ModuleState.h"
+#include "records/TableLook.h"
 #include "runtime/Database.h"
 #include "shell/MainPanel.h"
 #include "shell/Nodira.h"
 #include "shell/PanelHooks.h"
 #include "shell/PanelSync.h"
-#include "records/TableLook.h"
 
 using runtime::Database;
 
@@ -26,10 +26,10 @@ struct ButtonDef {
 };
 
 const ButtonDef kButtons[] = {
-    {"E1", "Nueva", "NUEVO"},   {"E2", "Ver/Modif.", "MODIFICAR"}, {"E3", "Borrar", "CANCELAR"},
-    {"E4", "Salir", "SALIR"},   {"T1", "Nueva", "NUEVO"},          {"T2", "Ver/Modif.", "MODIFICAR"},
-    {"T3", "Borrar", "CANCELAR"}, {"N1", "Nueva", "NUEVO"},        {"N2", "Ver/Modif.", "MODIFICAR"},
-    {"N3", "Borrar", "CANCELAR"}, {"N4", "Recibo", "IMPRIMIR"},    {"N5", "I.R.P.F.", "ESCUDO2"},
+    {"E1", "Nueva", "NUEVO"},     {"E2", "Ver/Modif.", "MODIFICAR"}, {"E3", "Borrar", "CANCELAR"},
+    {"E4", "Salir", "SALIR"},     {"T1", "Nueva", "NUEVO"},          {"T2", "Ver/Modif.", "MODIFICAR"},
+    {"T3", "Borrar", "CANCELAR"}, {"N1", "Nueva", "NUEVO"},          {"N2", "Ver/Modif.", "MODIFICAR"},
+    {"N3", "Borrar", "CANCELAR"}, {"N4", "Recibo", "IMPRIMIR"},      {"N5", "I.R.P.F.", "ESCUDO2"},
 };
 
 bool openForm(const QString& table, bool isNew, const QString& title) {
@@ -50,8 +50,9 @@ public:
 void addPanelButtons(int W, int H) {
     for (const ButtonDef& def : kButtons) {
         const QString slot = QString::fromLatin1(def.slot);
-        QZPRBTN(slot, QString::fromUtf8(def.caption), QString::fromLatin1(def.bitmap),
-                [slot] { panelButtonAction(slot); }, W, H);
+        QZPRBTN(
+            slot, QString::fromUtf8(def.caption), QString::fromLatin1(def.bitmap),
+            [slot] { panelButtonAction(slot); }, W, H);
     }
 }
 
@@ -61,7 +62,12 @@ void panelButtonAction(const QString& slot) {
     } else if (slot == QLatin1String("E2")) {
         QZPRACC([] { return openForm(kEmployers, false, QZCFG(kEmployers).editTitle); }, kEmployers);
     } else if (slot == QLatin1String("E3")) {
-        QZPRACC([] { QZPRBORRA(kEmployers); return false; }, kEmployers);
+        QZPRACC(
+            [] {
+                QZPRBORRA(kEmployers);
+                return false;
+            },
+            kEmployers);
     } else if (slot == QLatin1String("E4")) {
         if (MainWindow) MainWindow->close();
     } else if (slot == QLatin1String("T1")) {
@@ -69,7 +75,12 @@ void panelButtonAction(const QString& slot) {
     } else if (slot == QLatin1String("T2")) {
         QZPRACC([] { return openForm(kWorkers, false, QZCFG(kWorkers).editTitle); }, kWorkers);
     } else if (slot == QLatin1String("T3")) {
-        QZPRACC([] { QZPRBORRA(kWorkers); return false; }, kWorkers);
+        QZPRACC(
+            [] {
+                QZPRBORRA(kWorkers);
+                return false;
+            },
+            kWorkers);
     } else if (slot == QLatin1String("N1")) {
         QZPRACC(QZPRNOMNUEVA, kPayslips, true);
     } else if (!QZNOMOK()) {
@@ -100,7 +111,8 @@ void QZPRBORRA(const QString& table) {
     } else if (table == kWorkers) {
         if (Database::require(kWorkers).eof()) return;
         if (!Database::require(kPayslips).eof()) {
-            kit::MsgStop(QStringLiteral("Esta trabajadora tiene nóminas.") + kCrLf + QStringLiteral("Borre antes sus nóminas."),
+            kit::MsgStop(QStringLiteral("Esta trabajadora tiene nóminas.") + kCrLf +
+                             QStringLiteral("Borre antes sus nóminas."),
                          QStringLiteral("Borrar"));
             return;
         }
@@ -130,9 +142,11 @@ bool QZPRNOMNUEVA() {
     if (!choice) return false;
     if (choice->allRelations) {
         const QString question = QStringLiteral("Calcular todas las nóminas de ") + choice->month +
-                                 QStringLiteral(" de todas las empresas y relaciones con días de alta?") + kCrLf +
-                                 QStringLiteral("Se comprobará si existen nóminas y se avisará antes de "
-                                                "eliminar/regenerar. ¿Continuar?");
+                                 QStringLiteral(" de todas las empresas y relaciones con días de alta?") +
+                                 kCrLf +
+                                 QStringLiteral(
+                                     "Se comprobará si existen nóminas y se avisará antes de "
+                                     "eliminar/regenerar. ¿Continuar?");
         if (!kit::MsgYesNo(question, QStringLiteral("Confirmar cálculo de todas"))) return false;
         key.clear();
     }

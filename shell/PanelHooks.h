@@ -21,7 +21,8 @@ struct PanelHooks {
     std::function<void()> receipt = [] {};      // QZRECIBO of the current payslip
     std::function<void()> withholding = [] {};  // QZIRPF
     // QZPIDEMES: the month prompt; nothing when cancelled.
-    std::function<std::optional<MonthChoice>(const QString& title, const QString& text)> monthPrompt = QZPIDEMES;
+    std::function<std::optional<MonthChoice>(const QString& title, const QString& text)> monthPrompt =
+        QZPIDEMES;
     // QZNOMLOTE: the batch payroll of a month for a relation key (empty: all); true on success.
     std::function<bool(const QString& month, const QString& relationKey)> batchPayroll = QZNOMLOTE;
 

@@ -12,10 +12,14 @@ namespace {
 
 const QString kAmountPicture = QStringLiteral("@E 999,999.99");
 
-QString amount(const Decimal& value) { return runtime::transform(runtime::Value(value), kAmountPicture); }
+QString amount(const Decimal& value) {
+    return runtime::transform(runtime::Value(value), kAmountPicture);
+}
 
 // A number right-aligned in `width` characters, as STR() shows it.
-QString whole(const Decimal& value, int width) { return value.toStr(width, 0); }
+QString whole(const Decimal& value, int width) {
+    return value.toStr(width, 0);
+}
 
 Decimal numberOf(runtime::WorkArea& area, const QString& field) {
     const runtime::Value value = area.fieldGet(field);
@@ -52,7 +56,8 @@ QString TableListSource::cell(int row, int column) const {
         QStringList texts;
         for (const ListField& field : fields_) {
             const runtime::Value value = area->fieldGet(field.name);
-            QString text = field.isDate && value.isDate() ? value.date().toText() : runtime::transform(value, QString());
+            QString text =
+                field.isDate && value.isDate() ? value.date().toText() : runtime::transform(value, QString());
             // Fields are blank-padded: trailing blanks would only make the view elide the text.
             if (!field.isDate)
                 while (text.endsWith(QLatin1Char(' '))) text.chop(1);
@@ -78,7 +83,9 @@ void TableListSource::goTo(int row) {
     if (area && row >= 0 && row < rowCount()) area->goTo(records_[size_t(row)]);
 }
 
-QString PayslipSource::cell(int row, int column) const { return QZNOMCEL(row + 1, column + 1); }
+QString PayslipSource::cell(int row, int column) const {
+    return QZNOMCEL(row + 1, column + 1);
+}
 
 qint64 PayslipSource::recordId(int row) const {
     if (row < 0 || row >= rowCount()) return 0;
@@ -134,20 +141,21 @@ QString QZNOMCEL(int row, int column) {
     const PayslipRow& r = PayslipRows[size_t(row - 1)];
     const bool total = r.kind == QLatin1Char('A');
     switch (column) {
-    case 1:
-        return total ? QStringLiteral("AÑO ") + r.period : r.period.mid(4, 2) + QLatin1Char('/') + r.period.left(4);
-    case 2:
-        return whole(r.days, total ? 3 : 2);
-    case 3:
-        return amount(r.pay);
-    case 4:
-        return amount(r.socialSecurity);
-    case 5:
-        return amount(r.withholding);
-    case 6:
-        return amount(r.net);
-    default:
-        return {};
+        case 1:
+            return total ? QStringLiteral("AÑO ") + r.period
+                         : r.period.mid(4, 2) + QLatin1Char('/') + r.period.left(4);
+        case 2:
+            return whole(r.days, total ? 3 : 2);
+        case 3:
+            return amount(r.pay);
+        case 4:
+            return amount(r.socialSecurity);
+        case 5:
+            return amount(r.withholding);
+        case 6:
+            return amount(r.net);
+        default:
+            return {};
     }
 }
 

@@ -12,7 +12,9 @@ namespace {
 const QString kNoEmployer = QStringLiteral("XXXX");
 const QString kNoRelation = QStringLiteral("XXXXXXXX");
 
-runtime::WorkArea& area(const char* alias) { return Database::require(QString::fromLatin1(alias)); }
+runtime::WorkArea& area(const char* alias) {
+    return Database::require(QString::fromLatin1(alias));
+}
 
 QString trimmedText(runtime::WorkArea& table, const char* field) {
     return table.fieldGet(QString::fromLatin1(field)).text().trimmed();
@@ -28,7 +30,9 @@ void refreshOnCurrent(kit::Browse& browse, TableListSource& source, runtime::Wor
     if (row >= 0) browse.goToRow(row, false);
 }
 
-uint32_t recnoOf(const char* alias) { return area(alias).recNo(); }
+uint32_t recnoOf(const char* alias) {
+    return area(alias).recNo();
+}
 
 }  // namespace
 
@@ -72,7 +76,8 @@ void QZPRSYNCT(uint32_t workerRecord, uint32_t payslipRecord) {
         runtime::WorkArea& employers = area("HEMPRESA");
         QString band = QStringLiteral(" TRABAJADORAS de ");
         if (!employers.eof())
-            band += trimmedText(employers, "NumCliente") + QStringLiteral(" - ") + trimmedText(employers, "Nombre");
+            band += trimmedText(employers, "NumCliente") + QStringLiteral(" - ") +
+                    trimmedText(employers, "Nombre");
         if (WorkerBand) WorkerBand->setText(band);
     }
     QZPRSYNCN(payslipRecord);
@@ -98,7 +103,8 @@ void QZPRSYNCN(uint32_t payslipRecord) {
     runtime::WorkArea& workers = area("HTRABAJA");
     QString band = QStringLiteral(" NOMINAS de ");
     if (!workers.eof())
-        band += trimmedText(workers, "NumTrabaja") + QStringLiteral(" - ") + trimmedText(workers, "NombreTra");
+        band +=
+            trimmedText(workers, "NumTrabaja") + QStringLiteral(" - ") + trimmedText(workers, "NombreTra");
     if (PayslipBand) PayslipBand->setText(band);
 }
 

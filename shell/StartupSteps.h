@@ -6,14 +6,14 @@
 class QMenuBar;
 
 struct StartupSteps {
-    std::function<void()> readSiblingFolder = [] {};          // QZLEERUTA
+    std::function<void()> readSiblingFolder = [] {};             // QZLEERUTA
     std::function<bool()> startupReindex = [] { return true; };  // QZREINDEXARRANQUE
-    std::function<bool()> prepareTables;                      // QZPREPARAFICHEROS
-    std::function<QMenuBar*()> menu;                          // QZMENU
-    std::function<void()> mainPanel = [] {};                  // QZPRINCIPAL
-    std::function<void()> todaysNote = [] {};                 // QZINICIOAGENDA
-    std::function<void()> calculator = [] {};                 // QZCALCULADORAORIGINAL
-    std::function<void()> agenda = [] {};                     // QZCALENDARIO
+    std::function<bool()> prepareTables;                         // QZPREPARAFICHEROS
+    std::function<QMenuBar*()> menu;                             // QZMENU
+    std::function<void()> mainPanel = [] {};                     // QZPRINCIPAL
+    std::function<void()> todaysNote = [] {};                    // QZINICIOAGENDA
+    std::function<void()> calculator = [] {};                    // QZCALCULADORAORIGINAL
+    std::function<void()> agenda = [] {};                        // QZCALENDARIO
 };
 
 StartupSteps& startupSteps();

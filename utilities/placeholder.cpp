@@ -1,2 +1,4 @@
 // Library anchor: keeps the static library non-empty while its folder grows.
-namespace nodira_utilities_anchor { int unused = 0; }
+namespace nodira_utilities_anchor {
+int unused = 0;
+}

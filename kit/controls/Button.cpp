@@ -10,23 +10,22 @@ namespace kit {
 
 Button::Button(QAbstractButton* button) : Control(button), button_(button) {
     connect(button_, &QAbstractButton::clicked, this, [this] {
-        if (focus::takeRefusedClick(button_))
-            return;
+        if (focus::takeRefusedClick(button_)) return;
         clicked();
     });
     connect(button_, &QAbstractButton::pressed, this, [this] {
-        if (!pressed_.isNull())
-            button_->setIcon(pressed_);
+        if (!pressed_.isNull()) button_->setIcon(pressed_);
     });
     connect(button_, &QAbstractButton::released, this, [this] {
-        if (!pressed_.isNull())
-            button_->setIcon(normal_);
+        if (!pressed_.isNull()) button_->setIcon(normal_);
     });
     // Buttons keep Qt's auto-default: Enter on a focused button presses it, as on
     // Windows. A get takes Enter itself to move on, so no default button sees it.
 }
 
-Button& Button::of(Form& form, int id) { return bindControl<Button, QAbstractButton>(form, id); }
+Button& Button::of(Form& form, int id) {
+    return bindControl<Button, QAbstractButton>(form, id);
+}
 
 Button& Button::create(Form& form, const QRect& rect, const QString& caption, int id) {
     Button& button = createControl<Button, QPushButton>(form, rect, id);
@@ -44,25 +43,27 @@ Button& Button::setCaption(const QString& caption) {
     return *this;
 }
 
-QString Button::caption() const { return button_->text(); }
+QString Button::caption() const {
+    return button_->text();
+}
 
 Button& Button::setCargo(const QString& cargo) {
     cargo_ = cargo;
     return *this;
 }
 
-void Button::click() { clicked(); }
+void Button::click() {
+    clicked();
+}
 
 void Button::clicked() {
-    if (action_)
-        guarded(action_);
+    if (action_) guarded(action_);
 }
 
 Button& Button::setBitmap(const QString& normal, const QString& pressed) {
     const QPixmap normalImage = ResourceLibrary::bitmap(normal);
     hasBitmap_ = !normalImage.isNull();
-    if (!hasBitmap_)
-        return *this;
+    if (!hasBitmap_) return *this;
     normal_ = QIcon(normalImage);
     button_->setIcon(normal_);
     button_->setIconSize(normalImage.size());
@@ -72,8 +73,7 @@ Button& Button::setBitmap(const QString& normal, const QString& pressed) {
 }
 
 Button& Button::setFlat(bool flat) {
-    if (auto* push = dynamic_cast<QPushButton*>(button_))
-        push->setFlat(flat);
+    if (auto* push = dynamic_cast<QPushButton*>(button_)) push->setFlat(flat);
     return *this;
 }
 
@@ -84,8 +84,7 @@ Button& Button::setPressedLook(bool pressed) {
 }
 
 Button& Button::setCursorName(const QString& resourceName) {
-    if (const auto cursor = ResourceLibrary::cursor(resourceName))
-        button_->setCursor(*cursor);
+    if (const auto cursor = ResourceLibrary::cursor(resourceName)) button_->setCursor(*cursor);
     return *this;
 }
 
@@ -94,7 +93,9 @@ Button& Button::setCancel(bool cancel) {
     return *this;
 }
 
-bool Button::isCancel() const { return focus::isCancel(button_); }
+bool Button::isCancel() const {
+    return focus::isCancel(button_);
+}
 
 int Button::clickByCargo(QWidget* root, const QString& cargo) {
     int clicked = 0;

@@ -25,8 +25,7 @@ MonthCalendar::MonthCalendar(QCalendarWidget* calendar) : Control(calendar), cal
     calendar_->setDateTextFormat(QDate::currentDate(), today);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { refresh(); });
     connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
-        if (onSelect_)
-            guarded(onSelect_);
+        if (onSelect_) guarded(onSelect_);
     });
     if (QTableView* grid = gridOf(calendar_)) {
         grid_ = grid->viewport();
@@ -55,14 +54,12 @@ void MonthCalendar::refresh() {
         calendar_->setDateTextFormat(date, format);
     }
     marked_.clear();
-    if (!marks_)
-        return;
+    if (!marks_) return;
     const int year = calendar_->yearShown(), month = calendar_->monthShown();
     const std::vector<int> days = guardedOr(std::vector<int>{}, [&] { return marks_(year, month); });
     for (int day : days) {
         const QDate date(year, month, day);
-        if (!date.isValid())
-            continue;
+        if (!date.isValid()) continue;
         QTextCharFormat format = calendar_->dateTextFormat(date);
         format.setFontWeight(QFont::Bold);
         calendar_->setDateTextFormat(date, format);
@@ -87,17 +84,17 @@ MonthCalendar& MonthCalendar::onRawClick(std::function<void(const Click&)> handl
     return *this;
 }
 
-QWidget* MonthCalendar::dayGrid() const { return grid_; }
+QWidget* MonthCalendar::dayGrid() const {
+    return grid_;
+}
 
 std::optional<QDate> MonthCalendar::dateAt(const QPoint& position, bool* otherMonth) const {
     QTableView* grid = gridOf(calendar_);
-    if (!grid)
-        return std::nullopt;
+    if (!grid) return std::nullopt;
     const QModelIndex index = grid->indexAt(position);
     bool ok = false;
     const int day = index.data(Qt::DisplayRole).toInt(&ok);
-    if (!index.isValid() || !ok || day < 1)
-        return std::nullopt;  // the day-name header
+    if (!index.isValid() || !ok || day < 1) return std::nullopt;  // the day-name header
     const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
     // Six rows of weeks: a high number near the top is the month before, a low
     // one near the bottom the month after.
@@ -115,21 +112,26 @@ std::optional<QDate> MonthCalendar::dateAt(const QPoint& position, bool* otherMo
     } else {
         date = QDate(first.year(), first.month(), day);
     }
-    if (otherMonth)
-        *otherMonth = other;
+    if (otherMonth) *otherMonth = other;
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 bool MonthCalendar::eventFilter(QObject* watched, QEvent* event) {
     Click::Kind kind;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: kind = Click::Kind::Press; break;
-    case QEvent::MouseButtonRelease: kind = Click::Kind::Release; break;
-    case QEvent::MouseButtonDblClick: kind = Click::Kind::DoubleClick; break;
-    default: return false;
+        case QEvent::MouseButtonPress:
+            kind = Click::Kind::Press;
+            break;
+        case QEvent::MouseButtonRelease:
+            kind = Click::Kind::Release;
+            break;
+        case QEvent::MouseButtonDblClick:
+            kind = Click::Kind::DoubleClick;
+            break;
+        default:
+            return false;
     }
-    if (!onRawClick_ || watched != grid_)
-        return false;
+    if (!onRawClick_ || watched != grid_) return false;
     const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
     Click click{kind, position, std::nullopt, false};
     click.date = dateAt(position, &click.otherMonth);

@@ -29,9 +29,9 @@ public:
 
     struct Click {
         enum class Kind { Press, Release, DoubleClick } kind;
-        QPoint position;             // in the day grid's coordinates
-        std::optional<QDate> date;   // the day under the pointer, greyed days included
-        bool otherMonth = false;     // a greyed day of the previous or next month
+        QPoint position;            // in the day grid's coordinates
+        std::optional<QDate> date;  // the day under the pointer, greyed days included
+        bool otherMonth = false;    // a greyed day of the previous or next month
     };
     MonthCalendar& onRawClick(std::function<void(const Click&)> handler);
     // The day shown at a point of the day grid.

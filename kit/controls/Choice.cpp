@@ -8,16 +8,15 @@ namespace kit {
 
 CheckBox::CheckBox(QCheckBox* box) : Control(box), box_(box) {
     connect(box_, &QCheckBox::toggled, this, [this](bool checked) {
-        if (quiet_)
-            return;
-        if (value_)
-            guarded([&] { value_.set(checked); });
-        if (onChange_)
-            guarded(onChange_);
+        if (quiet_) return;
+        if (value_) guarded([&] { value_.set(checked); });
+        if (onChange_) guarded(onChange_);
     });
 }
 
-CheckBox& CheckBox::of(Form& form, int id) { return bindControl<CheckBox, QCheckBox>(form, id); }
+CheckBox& CheckBox::of(Form& form, int id) {
+    return bindControl<CheckBox, QCheckBox>(form, id);
+}
 
 CheckBox& CheckBox::create(Form& form, const QRect& rect, const QString& caption, int id) {
     CheckBox& box = createControl<CheckBox, QCheckBox>(form, rect, id);
@@ -43,8 +42,7 @@ void CheckBox::setChecked(bool checked) {
 }
 
 void CheckBox::refresh() {
-    if (value_)
-        setChecked(guardedOr(false, value_.get));
+    if (value_) setChecked(guardedOr(false, value_.get));
 }
 
 // --- radio group ---
@@ -66,21 +64,18 @@ RadioGroup::RadioGroup(std::vector<QRadioButton*> radios)
 
 RadioGroup& RadioGroup::of(Form& form, const std::vector<int>& ids) {
     std::vector<QRadioButton*> radios;
-    for (int id : ids)
-        radios.push_back(form.widgetAs<QRadioButton>(id));
-    if (radios.empty())
-        throw missingControlError(0, form.name());
-    if (RadioGroup* existing = attached<RadioGroup>(radios.front()))
-        return *existing;
+    for (int id : ids) radios.push_back(form.widgetAs<QRadioButton>(id));
+    if (radios.empty()) throw missingControlError(0, form.name());
+    if (RadioGroup* existing = attached<RadioGroup>(radios.front())) return *existing;
     return *new RadioGroup(std::move(radios));
 }
 
-RadioGroup& RadioGroup::create(Form& form, const std::vector<QRect>& rects,
-                               const QStringList& captions, const std::vector<int>& ids) {
+RadioGroup& RadioGroup::create(Form& form, const std::vector<QRect>& rects, const QStringList& captions,
+                               const std::vector<int>& ids) {
     std::vector<QRadioButton*> radios;
     for (size_t i = 0; i < rects.size(); ++i) {
-        auto* radio = new QRadioButton(i < size_t(captions.size()) ? captions[int(i)] : QString(),
-                                       form.root());
+        auto* radio =
+            new QRadioButton(i < size_t(captions.size()) ? captions[int(i)] : QString(), form.root());
         radio->setGeometry(rects[i]);
         radio->show();
         form.addControl(i < ids.size() ? ids[i] : 0, radio);
@@ -102,61 +97,51 @@ RadioGroup& RadioGroup::onChange(std::function<void()> action) {
 
 int RadioGroup::position() const {
     for (size_t i = 0; i < radios_.size(); ++i)
-        if (radios_[i]->isChecked())
-            return int(i) + 1;
+        if (radios_[i]->isChecked()) return int(i) + 1;
     return 0;
 }
 
 void RadioGroup::setPosition(int position) {
     quiet_ = true;
-    for (size_t i = 0; i < radios_.size(); ++i)
-        radios_[i]->setChecked(int(i) + 1 == position);
+    for (size_t i = 0; i < radios_.size(); ++i) radios_[i]->setChecked(int(i) + 1 == position);
     quiet_ = false;
 }
 
 void RadioGroup::setEnabled(bool enabled) {
-    for (QRadioButton* radio : radios_)
-        radio->setEnabled(enabled);
+    for (QRadioButton* radio : radios_) radio->setEnabled(enabled);
 }
 
 void RadioGroup::setVisible(bool visible) {
-    for (QRadioButton* radio : radios_)
-        radio->setVisible(visible);
+    for (QRadioButton* radio : radios_) radio->setVisible(visible);
 }
 
 void RadioGroup::refresh() {
-    if (value_)
-        setPosition(guardedOr(0, value_.get));
+    if (value_) setPosition(guardedOr(0, value_.get));
 }
 
 void RadioGroup::toggled(QRadioButton* on) {
-    if (quiet_)
-        return;
+    if (quiet_) return;
     quiet_ = true;
     for (QRadioButton* radio : radios_)
-        if (radio != on)
-            radio->setChecked(false);
+        if (radio != on) radio->setChecked(false);
     quiet_ = false;
-    if (value_)
-        guarded([this] { value_.set(position()); });
-    if (onChange_)
-        guarded(onChange_);
+    if (value_) guarded([this] { value_.set(position()); });
+    if (onChange_) guarded(onChange_);
 }
 
 // --- combo box ---
 
 ComboBox::ComboBox(QComboBox* combo) : Control(combo), combo_(combo) {
     connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (quiet_)
-            return;
-        if (value_)
-            guarded([&] { value_.set(index + 1); });
-        if (onChange_)
-            guarded(onChange_);
+        if (quiet_) return;
+        if (value_) guarded([&] { value_.set(index + 1); });
+        if (onChange_) guarded(onChange_);
     });
 }
 
-ComboBox& ComboBox::of(Form& form, int id) { return bindControl<ComboBox, QComboBox>(form, id); }
+ComboBox& ComboBox::of(Form& form, int id) {
+    return bindControl<ComboBox, QComboBox>(form, id);
+}
 
 ComboBox& ComboBox::create(Form& form, const QRect& rect, const QStringList& items, int id) {
     ComboBox& combo = createControl<ComboBox, QComboBox>(form, rect, id);
@@ -191,8 +176,7 @@ void ComboBox::setPosition(int position) {
 }
 
 void ComboBox::refresh() {
-    if (value_)
-        setPosition(guardedOr(0, value_.get));
+    if (value_) setPosition(guardedOr(0, value_.get));
 }
 
 }  // namespace kit

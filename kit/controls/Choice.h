@@ -35,12 +35,12 @@ public:
     // The radios with these IDs, in order: position 1 is the first.
     static RadioGroup& of(Form& form, const std::vector<int>& ids);
     // Radios created in code, one rectangle and caption each.
-    static RadioGroup& create(Form& form, const std::vector<QRect>& rects,
-                              const QStringList& captions, const std::vector<int>& ids = {});
+    static RadioGroup& create(Form& form, const std::vector<QRect>& rects, const QStringList& captions,
+                              const std::vector<int>& ids = {});
 
     RadioGroup& bind(Binding<int> position);
     RadioGroup& onChange(std::function<void()> action);
-    int position() const;          // 0 when none is set
+    int position() const;            // 0 when none is set
     void setPosition(int position);  // without running the change action
     void setEnabled(bool enabled) override;
     void setVisible(bool visible) override;

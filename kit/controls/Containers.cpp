@@ -6,7 +6,9 @@ namespace kit {
 
 GroupBox::GroupBox(QGroupBox* box) : Control(box), box_(box) {}
 
-GroupBox& GroupBox::of(Form& form, int id) { return bindControl<GroupBox, QGroupBox>(form, id); }
+GroupBox& GroupBox::of(Form& form, int id) {
+    return bindControl<GroupBox, QGroupBox>(form, id);
+}
 
 GroupBox& GroupBox::create(Form& form, const QRect& rect, const QString& caption, int id) {
     GroupBox& box = createControl<GroupBox, QGroupBox>(form, rect, id);
@@ -28,12 +30,13 @@ GroupBox& GroupBox::setCaptionColor(const QColor& color) {
 
 Folder::Folder(QTabWidget* tabs) : Control(tabs), tabs_(tabs) {
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (onPageChange_ && index >= 0)
-            guarded([&] { onPageChange_(index); });
+        if (onPageChange_ && index >= 0) guarded([&] { onPageChange_(index); });
     });
 }
 
-Folder& Folder::of(Form& form, int id) { return bindControl<Folder, QTabWidget>(form, id); }
+Folder& Folder::of(Form& form, int id) {
+    return bindControl<Folder, QTabWidget>(form, id);
+}
 
 Folder& Folder::setPages(const QStringList& templates, const QStringList& captions) {
     const QSignalBlocker quiet(tabs_);
@@ -57,8 +60,7 @@ Folder& Folder::setPages(const QStringList& templates, const QStringList& captio
 
 Form& Folder::page(const QString& name) {
     for (auto& page : pages_)
-        if (page->name().compare(name, Qt::CaseInsensitive) == 0)
-            return *page;
+        if (page->name().compare(name, Qt::CaseInsensitive) == 0) return *page;
     throw missingTemplateError(name);
 }
 

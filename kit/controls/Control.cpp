@@ -6,15 +6,31 @@ namespace kit {
 
 Control::Control(QWidget* widget) : QObject(widget), widget_(widget) {}
 
-int Control::id() const { return controlId(widget_); }
+int Control::id() const {
+    return controlId(widget_);
+}
 
-void Control::setEnabled(bool enabled) { widget_->setEnabled(enabled); }
-bool Control::isEnabled() const { return widget_->isEnabled(); }
-void Control::setVisible(bool visible) { widget_->setVisible(visible); }
-void Control::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
-bool Control::hasFocus() const { return widget_->hasFocus(); }
-void Control::setToolTip(const QString& text) { widget_->setToolTip(text); }
-void Control::setFont(const QFont& font) { widget_->setFont(font); }
+void Control::setEnabled(bool enabled) {
+    widget_->setEnabled(enabled);
+}
+bool Control::isEnabled() const {
+    return widget_->isEnabled();
+}
+void Control::setVisible(bool visible) {
+    widget_->setVisible(visible);
+}
+void Control::setFocus() {
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+bool Control::hasFocus() const {
+    return widget_->hasFocus();
+}
+void Control::setToolTip(const QString& text) {
+    widget_->setToolTip(text);
+}
+void Control::setFont(const QFont& font) {
+    widget_->setFont(font);
+}
 
 void Control::setColors(const QColor& text, const QColor& background) {
     QPalette palette = widget_->palette();

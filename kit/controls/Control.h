@@ -35,8 +35,7 @@ public:
     template <class C>
     static C* attached(QWidget* widget) {
         for (QObject* child : widget->children())
-            if (C* control = dynamic_cast<C*>(child))
-                return control;
+            if (C* control = dynamic_cast<C*>(child)) return control;
         return nullptr;
     }
 
@@ -52,8 +51,7 @@ private:
 template <class C, class W>
 C& bindControl(Form& form, int id) {
     W* widget = form.widgetAs<W>(id);
-    if (C* existing = Control::attached<C>(widget))
-        return *existing;
+    if (C* existing = Control::attached<C>(widget)) return *existing;
     return *new C(widget);
 }
 

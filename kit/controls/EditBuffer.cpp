@@ -14,29 +14,25 @@ bool EditBuffer::editable(int pos) const {
 
 int EditBuffer::nextEditable(int from) const {
     for (int pos = qMax(0, from); pos < picture_.length(); ++pos)
-        if (editable(pos))
-            return pos;
+        if (editable(pos)) return pos;
     return picture_.length();
 }
 
 int EditBuffer::previousEditable(int before) const {
     for (int pos = qMin(before, picture_.length()) - 1; pos >= 0; --pos)
-        if (editable(pos))
-            return pos;
+        if (editable(pos)) return pos;
     return -1;
 }
 
 int EditBuffer::segmentEnd(int pos) const {
-    while (pos < picture_.length() && editable(pos))
-        ++pos;
+    while (pos < picture_.length() && editable(pos)) ++pos;
     return pos;
 }
 
 QString EditBuffer::editText(const Value& value) const {
     QString text = runtime::transform(value, picture_);
     const int length = picture_.length();
-    if (text.size() < length)
-        text += QString(length - text.size(), QLatin1Char(' '));
+    if (text.size() < length) text += QString(length - text.size(), QLatin1Char(' '));
     return text.left(length);
 }
 
@@ -53,8 +49,7 @@ void EditBuffer::setCursor(int position) {
 
 void EditBuffer::blankRange(int from, int to) {
     for (int pos = qMax(0, from); pos < qMin(to, int(text_.size())); ++pos)
-        if (editable(pos))
-            text_[pos] = QLatin1Char(' ');
+        if (editable(pos)) text_[pos] = QLatin1Char(' ');
     cursor_ = qBound(0, from, picture_.length());
     clearOnKey_ = false;
 }
@@ -71,8 +66,7 @@ bool EditBuffer::type(QChar c) {
         return true;
     }
     const int pos = nextEditable(cursor_);
-    if (pos >= picture_.length() || !picture_.accepts(pos, c, kind_))
-        return false;
+    if (pos >= picture_.length() || !picture_.accepts(pos, c, kind_)) return false;
     text_[pos] = picture_.inputChar(pos, c);
     cursor_ = nextEditable(pos + 1);
     return true;
@@ -85,12 +79,13 @@ void EditBuffer::toDecimalPoint() {
     integer.remove(QLatin1Char(' '));
     integer.remove(picture_.groupChar());
     const QString decimals = text_.mid(picture_.decimalPos + 1).trimmed();
-    QString rebuilt = integer.isEmpty() || integer == QLatin1String("-") ? integer + QLatin1Char('0')
-                                                                         : integer;
+    QString rebuilt =
+        integer.isEmpty() || integer == QLatin1String("-") ? integer + QLatin1Char('0') : integer;
     Value number;
     runtime::PictureInfo plain = runtime::editPicture(QString(), kind, 0, 0);
-    if (runtime::parseEdited(rebuilt + QLatin1Char('.') + (decimals.isEmpty() ? QStringLiteral("0") : decimals),
-                             plain, kind, 0, decimals_, &number)) {
+    if (runtime::parseEdited(
+            rebuilt + QLatin1Char('.') + (decimals.isEmpty() ? QStringLiteral("0") : decimals), plain, kind,
+            0, decimals_, &number)) {
         text_ = editText(number);
     }
     cursor_ = nextEditable(picture_.decimalPos + 1);
@@ -99,8 +94,7 @@ void EditBuffer::toDecimalPoint() {
 void EditBuffer::backspace() {
     clearOnKey_ = false;
     const int pos = previousEditable(cursor_);
-    if (pos < 0)
-        return;
+    if (pos < 0) return;
     cursor_ = pos;
     deleteAt();
 }
@@ -108,18 +102,15 @@ void EditBuffer::backspace() {
 void EditBuffer::deleteAt() {
     clearOnKey_ = false;
     const int pos = nextEditable(cursor_);
-    if (pos >= picture_.length())
-        return;
+    if (pos >= picture_.length()) return;
     const int end = segmentEnd(pos);
-    for (int i = pos; i < end; ++i)
-        text_[i] = i + 1 < end ? text_[i + 1] : QLatin1Char(' ');
+    for (int i = pos; i < end; ++i) text_[i] = i + 1 < end ? text_[i + 1] : QLatin1Char(' ');
     cursor_ = pos;
 }
 
 std::optional<Value> EditBuffer::value() const {
     Value out;
-    if (!runtime::parseEdited(text_, picture_, kind_, width_, decimals_, &out))
-        return std::nullopt;
+    if (!runtime::parseEdited(text_, picture_, kind_, width_, decimals_, &out)) return std::nullopt;
     return out;
 }
 
@@ -130,8 +121,8 @@ bool EditBuffer::replace(const QString& text) {
         candidate += QString(picture_.length() - candidate.size(), QLatin1Char(' '));
     if (runtime::parseEdited(candidate, picture_, kind_, width_, decimals_, &out)) {
         text_ = editText(out);
-    } else if (!runtime::parseEdited(text, runtime::editPicture(QString(), kind_, width_, decimals_),
-                                     kind_, width_, decimals_, &out)) {
+    } else if (!runtime::parseEdited(text, runtime::editPicture(QString(), kind_, width_, decimals_), kind_,
+                                     width_, decimals_, &out)) {
         return false;
     } else {
         text_ = editText(out);

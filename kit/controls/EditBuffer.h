@@ -37,9 +37,9 @@ public:
     int firstEditable() const { return nextEditable(0); }
 
 private:
-    int nextEditable(int from) const;      // from `from` on; length() when none
+    int nextEditable(int from) const;        // from `from` on; length() when none
     int previousEditable(int before) const;  // strictly before; -1 when none
-    int segmentEnd(int pos) const;         // first literal at or after pos (or length)
+    int segmentEnd(int pos) const;           // first literal at or after pos (or length)
     void toDecimalPoint();
     bool editable(int pos) const;
 

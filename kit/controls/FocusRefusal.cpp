@@ -11,17 +11,24 @@ QPointer<QWidget>& refusedTarget() {
 }
 }  // namespace
 
-void noteRefused(QWidget* target) { refusedTarget() = target; }
-void clearRefused() { refusedTarget() = nullptr; }
+void noteRefused(QWidget* target) {
+    refusedTarget() = target;
+}
+void clearRefused() {
+    refusedTarget() = nullptr;
+}
 
 bool takeRefusedClick(QWidget* button) {
-    if (!button || refusedTarget() != button)
-        return false;
+    if (!button || refusedTarget() != button) return false;
     refusedTarget() = nullptr;
     return true;
 }
 
-void markCancel(QWidget* widget, bool cancel) { widget->setProperty("kitCancel", cancel); }
-bool isCancel(const QWidget* widget) { return widget && widget->property("kitCancel").toBool(); }
+void markCancel(QWidget* widget, bool cancel) {
+    widget->setProperty("kitCancel", cancel);
+}
+bool isCancel(const QWidget* widget) {
+    return widget && widget->property("kitCancel").toBool();
+}
 
 }  // namespace kit::focus

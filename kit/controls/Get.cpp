@@ -32,8 +32,7 @@ void focusNext(QWidget* from, bool forward) {
     QWidget* w = from;
     for (int guard = 0; guard < 1000; ++guard) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == from)
-            return;
+        if (!w || w == from) return;
         if (w->window() == from->window() && w->isEnabled() && w->isVisible() &&
             (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -55,11 +54,12 @@ Get::Get(QLineEdit* edit) : Control(edit), edit_(edit) {
 }
 
 Get::~Get() {
-    if (refocusing() == edit_)
-        refocusing() = nullptr;
+    if (refocusing() == edit_) refocusing() = nullptr;
 }
 
-Get& Get::of(Form& form, int id) { return bindControl<Get, QLineEdit>(form, id); }
+Get& Get::of(Form& form, int id) {
+    return bindControl<Get, QLineEdit>(form, id);
+}
 
 Get& Get::create(Form& form, const QRect& rect, int id) {
     return createControl<Get, QLineEdit>(form, rect, id);
@@ -138,8 +138,7 @@ Get& Get::setSpin(std::function<void()> up, std::function<void()> down) {
 }
 
 Value Get::bound() const {
-    if (!value_)
-        return Value(QString());
+    if (!value_) return Value(QString());
     return guardedOr(Value(QString()), value_.get);
 }
 
@@ -152,11 +151,10 @@ void Get::rebuild() {
         width = current.isCharacter() && !current.text().isEmpty() ? int(current.text().size()) : 80;
     if (kind == Value::Kind::Numeric && width == 0 && decimals == 0) {
         const runtime::PictureInfo shown = runtime::parsePicture(picture_);
-        if (shown.decimalPos >= 0)
-            decimals = shown.length() - shown.decimalPos - 1;
+        if (shown.decimalPos >= 0) decimals = shown.length() - shown.decimalPos - 1;
     }
-    buffer_ = std::make_unique<EditBuffer>(runtime::editPicture(picture_, kind, width, decimals),
-                                           kind, width, decimals);
+    buffer_ = std::make_unique<EditBuffer>(runtime::editPicture(picture_, kind, width, decimals), kind, width,
+                                           decimals);
     // Numbers stand at the right of the field, as in the original edit controls.
     edit_->setAlignment(kind == Value::Kind::Numeric ? Qt::AlignRight | Qt::AlignVCenter
                                                      : Qt::AlignLeft | Qt::AlignVCenter);
@@ -165,17 +163,14 @@ void Get::rebuild() {
 }
 
 Value Get::value() const {
-    if (const auto v = buffer_->value())
-        return *v;
+    if (const auto v = buffer_->value()) return *v;
     return bound();
 }
 
 bool Get::assign() {
     const auto v = buffer_->value();
-    if (!v)
-        return false;
-    if (value_)
-        return guarded([&] { value_.set(*v); });
+    if (!v) return false;
+    if (value_) return guarded([&] { value_.set(*v); });
     return true;
 }
 
@@ -202,33 +197,30 @@ void Get::refresh() {
 }
 
 bool Get::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != edit_)
-        return false;
+    if (watched != edit_) return false;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return keyPress(static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn:
-        focusIn(static_cast<QFocusEvent*>(event)->reason());
-        return false;
-    case QEvent::FocusOut:
-        focusOut(static_cast<QFocusEvent*>(event)->reason());
-        return false;
-    default:
-        return false;
+        case QEvent::KeyPress:
+            return keyPress(static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn:
+            focusIn(static_cast<QFocusEvent*>(event)->reason());
+            return false;
+        case QEvent::FocusOut:
+            focusOut(static_cast<QFocusEvent*>(event)->reason());
+            return false;
+        default:
+            return false;
     }
 }
 
 bool Get::keyPress(QKeyEvent* event) {
-    if (keyDown_ && !guardedOr(true, [&] { return keyDown_(virtualKey(*event)); }))
-        return true;
+    if (keyDown_ && !guardedOr(true, [&] { return keyDown_(virtualKey(*event)); })) return true;
     const int key = event->key();
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && (spinUp_ || spinDown_)) {
         guarded(key == Qt::Key_Up ? spinUp_ : spinDown_);
         refresh();
         return true;
     }
-    if (key == Qt::Key_Escape)
-        return false;
+    if (key == Qt::Key_Escape) return false;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         if (changed_ && onChange_ &&
@@ -240,18 +232,15 @@ bool Get::keyPress(QKeyEvent* event) {
         }
         return false;
     }
-    if (edit_->isReadOnly())
-        return false;
+    if (edit_->isReadOnly()) return false;
     if (!editing_)  // on its way elsewhere (a false when, a refused valid): no edits
         return isPrintable(event->text()) || key == Qt::Key_Backspace || key == Qt::Key_Delete;
-    if (event == QKeySequence::Undo || event == QKeySequence::Redo)
-        return true;
+    if (event == QKeySequence::Undo || event == QKeySequence::Redo) return true;
     if (event == QKeySequence::Paste || event == QKeySequence::Cut || event == QKeySequence::Copy ||
         event == QKeySequence::SelectAll)
         return false;  // Qt does it; the text check below reads the result
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        if (edit_->cursorPosition() != buffer_->cursor())
-            buffer_->setCursor(edit_->cursorPosition());
+        if (edit_->cursorPosition() != buffer_->cursor()) buffer_->setCursor(edit_->cursorPosition());
         if (edit_->hasSelectedText())
             buffer_->blankRange(edit_->selectionStart(),
                                 edit_->selectionStart() + int(edit_->selectedText().size()));
@@ -262,21 +251,18 @@ bool Get::keyPress(QKeyEvent* event) {
         edited(key == Qt::Key_Backspace ? vk::Back : vk::Delete);
         return true;
     }
-    const bool command = (event->modifiers() & Qt::ControlModifier) &&
-                         !(event->modifiers() & Qt::AltModifier);
+    const bool command =
+        (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
     if (!command && isPrintable(event->text())) {
-        for (const QChar c : event->text())
-            typed(c);
+        for (const QChar c : event->text()) typed(c);
         return true;
     }
     return false;
 }
 
 void Get::typed(QChar c) {
-    if (!isWindows1252(c))
-        return;  // the tables could not hold it
-    if (edit_->cursorPosition() != buffer_->cursor())
-        buffer_->setCursor(edit_->cursorPosition());
+    if (!isWindows1252(c)) return;  // the tables could not hold it
+    if (edit_->cursorPosition() != buffer_->cursor()) buffer_->setCursor(edit_->cursorPosition());
     const EditBuffer before = *buffer_;
     const bool changedBefore = changed_;
     const Value valueBefore = bound();
@@ -291,15 +277,12 @@ void Get::typed(QChar c) {
     show();
     changed_ = true;
     assign();
-    if (onTextChanged_)
-        guarded(onTextChanged_);
-    if (!onChange_ || guardedOr(false, [&] { return onChange_(c.unicode()); }))
-        return;
+    if (onTextChanged_) guarded(onTextChanged_);
+    if (!onChange_ || guardedOr(false, [&] { return onChange_(c.unicode()); })) return;
     // Refused: the previous value comes back and the handler sees it once more.
     *buffer_ = before;
     changed_ = changedBefore;
-    if (value_)
-        guarded([&] { value_.set(valueBefore); });
+    if (value_) guarded([&] { value_.set(valueBefore); });
     show();
     guardedOr(false, [&] { return onChange_(0); });
 }
@@ -308,25 +291,19 @@ void Get::edited(int key) {
     show();
     changed_ = true;
     assign();
-    if (onTextChanged_)
-        guarded(onTextChanged_);
-    if (onChange_)
-        guardedOr(false, [&] { return onChange_(key); });  // its answer is not used
+    if (onTextChanged_) guarded(onTextChanged_);
+    if (onChange_) guardedOr(false, [&] { return onChange_(key); });  // its answer is not used
 }
 
 void Get::userTextEdited(const QString& text) {
-    if (showing_)
-        return;
+    if (showing_) return;
     const EditBuffer before = *buffer_;
-    if (!buffer_->replace(keepWindows1252(text)))
-        *buffer_ = before;
+    if (!buffer_->replace(keepWindows1252(text))) *buffer_ = before;
     show();
-    if (buffer_->text() == before.text())
-        return;
+    if (buffer_->text() == before.text()) return;
     changed_ = true;
     assign();
-    if (onTextChanged_)
-        guarded(onTextChanged_);
+    if (onTextChanged_) guarded(onTextChanged_);
 }
 
 void Get::focusIn(Qt::FocusReason reason) {
@@ -334,13 +311,11 @@ void Get::focusIn(Qt::FocusReason reason) {
         refocusing() = nullptr;  // back after a refused valid: the edit goes on
         return;
     }
-    if (refocusing() || editing_ || validRunning)
-        return;
+    if (refocusing() || editing_ || validRunning) return;
     if (when_ && !guardedOr(true, when_)) {
         const bool forward = reason != Qt::BacktabFocusReason;
         QTimer::singleShot(0, edit_, [this, forward] {
-            if (edit_->hasFocus())
-                focusNext(edit_, forward);
+            if (edit_->hasFocus()) focusNext(edit_, forward);
         });
         return;
     }
@@ -351,15 +326,13 @@ void Get::focusIn(Qt::FocusReason reason) {
 }
 
 void Get::focusOut(Qt::FocusReason reason) {
-    if (!editing_ || validRunning)
-        return;
+    if (!editing_ || validRunning) return;
     // The window losing the focus (a box, another window) is not leaving the field.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return;
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     QWidget* target = QApplication::focusWidget();
     const Dialog* dialog = Dialog::of(edit_);
-    const bool letGo = (refocusing() && refocusing() != edit_) ||
-                       (dialog && dialog->isClosing()) || focus::isCancel(target);
+    const bool letGo =
+        (refocusing() && refocusing() != edit_) || (dialog && dialog->isClosing()) || focus::isCancel(target);
     if (!letGo) {
         validRunning = true;
         // Only an edited field writes its value back (passing through changes nothing).
@@ -378,8 +351,7 @@ void Get::focusOut(Qt::FocusReason reason) {
     editing_ = false;
     changed_ = false;
     refresh();
-    if (!letGo && onLostFocus_)
-        guarded(onLostFocus_);
+    if (!letGo && onLostFocus_) guarded(onLostFocus_);
 }
 
 void Get::keepFocus(QWidget* target) {
@@ -388,8 +360,7 @@ void Get::keepFocus(QWidget* target) {
     QTimer::singleShot(0, edit_, [this] {
         if (refocusing() == edit_) {
             edit_->setFocus(Qt::OtherFocusReason);
-            if (refocusing() == edit_)
-                refocusing() = nullptr;
+            if (refocusing() == edit_) refocusing() = nullptr;
         }
     });
 }

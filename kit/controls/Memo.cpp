@@ -10,8 +10,7 @@ Memo::Memo(QPlainTextEdit* edit) : Control(edit), edit_(edit) {
     edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit_->setTabChangesFocus(true);
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
-        if (quiet_)
-            return;
+        if (quiet_) return;
         const QString text = edit_->toPlainText();
         const QString kept = keepWindows1252(text);
         if (kept != text) {
@@ -26,7 +25,9 @@ Memo::Memo(QPlainTextEdit* edit) : Control(edit), edit_(edit) {
     });
 }
 
-Memo& Memo::of(Form& form, int id) { return bindControl<Memo, QPlainTextEdit>(form, id); }
+Memo& Memo::of(Form& form, int id) {
+    return bindControl<Memo, QPlainTextEdit>(form, id);
+}
 
 Memo& Memo::create(Form& form, const QRect& rect, int id) {
     return createControl<Memo, QPlainTextEdit>(form, rect, id);
@@ -60,13 +61,11 @@ Memo& Memo::setText(const QString& text) {
 }
 
 void Memo::assign() {
-    if (value_)
-        guarded([this] { value_.set(text()); });
+    if (value_) guarded([this] { value_.set(text()); });
 }
 
 void Memo::refresh() {
-    if (value_)
-        setText(guardedOr(QString(), value_.get));
+    if (value_) setText(guardedOr(QString(), value_.get));
 }
 
 }  // namespace kit

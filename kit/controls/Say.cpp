@@ -6,7 +6,9 @@ namespace kit {
 
 Say::Say(QLabel* label) : Control(label), label_(label) {}
 
-Say& Say::of(Form& form, int id) { return bindControl<Say, QLabel>(form, id); }
+Say& Say::of(Form& form, int id) {
+    return bindControl<Say, QLabel>(form, id);
+}
 
 Say& Say::create(Form& form, const QRect& rect, const QString& text, int id) {
     Say& say = createControl<Say, QLabel>(form, rect, id);
@@ -21,7 +23,9 @@ Say& Say::setText(const QString& text) {
     return *this;
 }
 
-QString Say::text() const { return label_->text(); }
+QString Say::text() const {
+    return label_->text();
+}
 
 Say& Say::setBlock(std::function<QString()> block) {
     block_ = std::move(block);
@@ -41,8 +45,7 @@ Say& Say::setTransparent(bool transparent) {
 }
 
 void Say::refresh() {
-    if (block_)
-        setText(guardedOr(QString(), block_));
+    if (block_) setText(guardedOr(QString(), block_));
 }
 
 }  // namespace kit

@@ -13,8 +13,7 @@ QString keepWindows1252(const QString& text) {
     QString kept;
     kept.reserve(text.size());
     for (const QChar c : text)
-        if (isWindows1252(c))
-            kept.append(c);
+        if (isWindows1252(c)) kept.append(c);
     return kept;
 }
 

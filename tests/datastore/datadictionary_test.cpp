@@ -13,17 +13,19 @@ namespace {
 
 const QString kFixtures = QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current");
 
-int recordLength(const Structure& structure)
-{
-    int length = 1; // deletion flag
-    for (const StructureField& field : structure)
-        length += field.width;
+int recordLength(const Structure& structure) {
+    int length = 1;  // deletion flag
+    for (const StructureField& field : structure) length += field.width;
     return length;
 }
 
-TEST(DataDictionary, FieldCountsAndRecordLengths)
-{
-    struct Row { const char* table; std::size_t fields; int recordLength; int headerLength; };
+TEST(DataDictionary, FieldCountsAndRecordLengths) {
+    struct Row {
+        const char* table;
+        std::size_t fields;
+        int recordLength;
+        int headerLength;
+    };
     const Row rows[] = {
         {"HEMPRESA", 12, 218, 418},
         {"HTRABAJA", 32, 319, 1058},
@@ -40,23 +42,21 @@ TEST(DataDictionary, FieldCountsAndRecordLengths)
     }
 }
 
-TEST(DataDictionary, StructureIsTheDictionaryWithoutCaptions)
-{
+TEST(DataDictionary, StructureIsTheDictionaryWithoutCaptions) {
     for (const QString& table : mainTables()) {
         SCOPED_TRACE(table.toStdString());
         const Dictionary dictionary = QZDEF(table);
         const Structure structure = QZESTR(table);
         ASSERT_EQ(dictionary.size(), structure.size());
         for (std::size_t i = 0; i < dictionary.size(); ++i)
-            EXPECT_EQ(structure[i], (StructureField{dictionary[i].name, dictionary[i].type, dictionary[i].width,
-                                                    dictionary[i].decimals}));
+            EXPECT_EQ(structure[i], (StructureField{dictionary[i].name, dictionary[i].type,
+                                                    dictionary[i].width, dictionary[i].decimals}));
     }
 }
 
 // Names fit a DBF field descriptor and are unique without regard to case; types
 // and widths are ones the table driver writes.
-TEST(DataDictionary, FieldsAreValidDbfFields)
-{
+TEST(DataDictionary, FieldsAreValidDbfFields) {
     for (const QString& table : mainTables() + QStringList{QStringLiteral("HNOTAS")}) {
         SCOPED_TRACE(table.toStdString());
         std::set<QString> seen;
@@ -66,39 +66,48 @@ TEST(DataDictionary, FieldsAreValidDbfFields)
             EXPECT_LE(field.name.size(), 10);
             EXPECT_TRUE(seen.insert(field.name.toUpper()).second);
             switch (field.type) {
-            case 'C': EXPECT_EQ(field.decimals, 0); break;
-            case 'N': EXPECT_LT(field.decimals, field.width - 1); break;
-            case 'D': EXPECT_EQ(field.width, 8); EXPECT_EQ(field.decimals, 0); break;
-            case 'L': EXPECT_EQ(field.width, 1); EXPECT_EQ(field.decimals, 0); break;
-            default: ADD_FAILURE() << "type " << field.type;
+                case 'C':
+                    EXPECT_EQ(field.decimals, 0);
+                    break;
+                case 'N':
+                    EXPECT_LT(field.decimals, field.width - 1);
+                    break;
+                case 'D':
+                    EXPECT_EQ(field.width, 8);
+                    EXPECT_EQ(field.decimals, 0);
+                    break;
+                case 'L':
+                    EXPECT_EQ(field.width, 1);
+                    EXPECT_EQ(field.decimals, 0);
+                    break;
+                default:
+                    ADD_FAILURE() << "type " << field.type;
             }
         }
     }
 }
 
 // Fields without caption get no control and are never imported or copied.
-TEST(DataDictionary, InternalFieldsAreThoseWithoutCaption)
-{
+TEST(DataDictionary, InternalFieldsAreThoseWithoutCaption) {
     auto internal = [](const QString& table) {
         QStringList names;
         for (const FieldDef& field : QZDEF(table))
-            if (field.caption.isEmpty())
-                names << field.name;
+            if (field.caption.isEmpty()) names << field.name;
         return names.join(u' ');
     };
     EXPECT_EQ(internal(QStringLiteral("HEMPRESA")), QString());
     EXPECT_EQ(internal(QStringLiteral("HTRABAJA")), QStringLiteral("Inactivo ClaveTra"));
-    EXPECT_EQ(internal(QStringLiteral("HNOMINA")),
-              QStringLiteral("AnMesNum NifEmpre NumTra ClaveNom AnMes TipoCC TipoCCT TipoDeE TipoDeT TipoFoE "
-                             "TipoMEIE TipoMEIT TipoProfE TiposOK FechaTab BenSin BenGen BenFam BenDes BenFog "
-                             "BenDesde BenHasta BenConf BenOK BenPctCC BenPctDe BenPctFo BenImpCC BenImpDe "
-                             "BenImpFo BenTotal EmpNeto CotDesde CotHasta RetMes ParConf CotDias BenDias BaseMes "
-                             "CotTramos"));
+    EXPECT_EQ(
+        internal(QStringLiteral("HNOMINA")),
+        QStringLiteral("AnMesNum NifEmpre NumTra ClaveNom AnMes TipoCC TipoCCT TipoDeE TipoDeT TipoFoE "
+                       "TipoMEIE TipoMEIT TipoProfE TiposOK FechaTab BenSin BenGen BenFam BenDes BenFog "
+                       "BenDesde BenHasta BenConf BenOK BenPctCC BenPctDe BenPctFo BenImpCC BenImpDe "
+                       "BenImpFo BenTotal EmpNeto CotDesde CotHasta RetMes ParConf CotDias BenDias BaseMes "
+                       "CotTramos"));
     EXPECT_EQ(internal(QStringLiteral("HTABLAS")), QStringLiteral("BenCC BenDe BenFo BenTabOK"));
 }
 
-TEST(DataDictionary, CaptionsAsTheFormsShowThem)
-{
+TEST(DataDictionary, CaptionsAsTheFormsShowThem) {
     const Dictionary workers = QZDEF(QStringLiteral("HTRABAJA"));
     EXPECT_EQ(workers[12].caption, QStringLiteral(u"Teléfono móvil"));
     EXPECT_EQ(workers[23].caption, QStringLiteral(u"N. pagas al año"));
@@ -111,8 +120,7 @@ TEST(DataDictionary, CaptionsAsTheFormsShowThem)
     EXPECT_EQ(rates[17].caption, QStringLiteral("Tramo 8: base"));
 }
 
-TEST(DataDictionary, LookupsByTableAndFieldName)
-{
+TEST(DataDictionary, LookupsByTableAndFieldName) {
     EXPECT_EQ(QZDEF(QStringLiteral("htrabaja")), QZDEF(QStringLiteral("HTRABAJA")));
     EXPECT_TRUE(QZDEF(QStringLiteral("HNOTAS")).empty());
     EXPECT_TRUE(QZDEF(QStringLiteral("EMPRESAS")).empty());
@@ -124,7 +132,7 @@ TEST(DataDictionary, LookupsByTableAndFieldName)
     const Dictionary payslips = QZDEF(QStringLiteral("HNOMINA"));
     EXPECT_EQ(QZPOS(payslips, QStringLiteral("anmes")), 30);
     EXPECT_EQ(QZPOS(payslips, QStringLiteral("AnMes")), 30);
-    EXPECT_EQ(QZPOS(payslips, QStringLiteral("anme")), 0);     // never a prefix
+    EXPECT_EQ(QZPOS(payslips, QStringLiteral("anme")), 0);  // never a prefix
     EXPECT_EQ(QZPOS(payslips, QStringLiteral("AnMesNumX")), 0);
     EXPECT_EQ(QZPOS(payslips, QStringLiteral("ANMESNUM")), 1);
     EXPECT_EQ(QZPOS(payslips, QStringLiteral("cottramos")), 65);
@@ -142,10 +150,11 @@ TEST(DataDictionary, LookupsByTableAndFieldName)
     }
 }
 
-TEST(DataDictionary, EmptyValuesOfFields)
-{
+TEST(DataDictionary, EmptyValuesOfFields) {
     const Dictionary workers = QZDEF(QStringLiteral("HTRABAJA"));
-    auto emptyOf = [&](const char* name) { return QZVACIO(workers[QZPOS(workers, QString::fromLatin1(name)) - 1]); };
+    auto emptyOf = [&](const char* name) {
+        return QZVACIO(workers[QZPOS(workers, QString::fromLatin1(name)) - 1]);
+    };
     EXPECT_EQ(emptyOf("NombreTra"), runtime::Value(QString(40, u' ')));
     EXPECT_EQ(emptyOf("HorasMes"), runtime::Value(0));
     EXPECT_EQ(emptyOf("FechaB"), runtime::Value(runtime::Date()));
@@ -153,8 +162,7 @@ TEST(DataDictionary, EmptyValuesOfFields)
     EXPECT_EQ(QZVACIO(FieldDef{QStringLiteral("Raro"), 'M', 10, 0, QString()}), runtime::Value(false));
 }
 
-TEST(DataDictionary, NotesStructure)
-{
+TEST(DataDictionary, NotesStructure) {
     const Structure notes = QZNOTAESTR();
     ASSERT_EQ(notes.size(), 9u);
     EXPECT_EQ(notes[0], (StructureField{QStringLiteral("FECHA"), 'D', 8, 0}));
@@ -164,8 +172,7 @@ TEST(DataDictionary, NotesStructure)
 
 // The key texts are stored in the index files and evaluated there, so they
 // must read exactly so, in this creation order.
-std::map<QString, std::vector<TagDef>> expectedTags()
-{
+std::map<QString, std::vector<TagDef>> expectedTags() {
     return {
         {QStringLiteral("HEMPRESA"),
          {{"NOMBRE", "UPPER(HEMPRESA->Nombre)"},
@@ -176,20 +183,22 @@ std::map<QString, std::vector<TagDef>> expectedTags()
           {"NUMTRABAJA", "HTRABAJA->NumTrabaja"},
           {"DNITRA", "HTRABAJA->DniTra"},
           {"CLAVETRA", "HTRABAJA->ClaveTra"},
-          {"CLAVEBAJ2", "SUBSTR(HTRABAJA->ClaveTra,1,4)+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS("
-                        "HTRABAJA->FechaB)),8))+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra"}}},
+          {"CLAVEBAJ2",
+           "SUBSTR(HTRABAJA->ClaveTra,1,4)+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS("
+           "HTRABAJA->FechaB)),8))+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra"}}},
         {QStringLiteral("HNOMINA"),
          {{"ANMESNUM", "HNOMINA->AnMesNum+HNOMINA->Dni"},
           {"DNI2", "HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,1,4)+SUBSTR(HNOMINA->AnMesNum,5,2)"},
           {"CLAVENOM", "HNOMINA->ClaveNom+HNOMINA->AnMes"},
-          {"CLAVENOM2", "HNOMINA->ClaveNom+IIF(EMPTY(HNOMINA->AnMes),\"999999\",STR(999999-VAL(HNOMINA->AnMes),6))"},
-          {"IRPF", "SUBSTR(HNOMINA->AnMesNum,1,4)+HNOMINA->NifEmpre+HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,5,2)"}}},
+          {"CLAVENOM2",
+           "HNOMINA->ClaveNom+IIF(EMPTY(HNOMINA->AnMes),\"999999\",STR(999999-VAL(HNOMINA->AnMes),6))"},
+          {"IRPF",
+           "SUBSTR(HNOMINA->AnMesNum,1,4)+HNOMINA->NifEmpre+HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,5,2)"}}},
         {QStringLiteral("HTABLAS"), {{"ANYO", "HTABLAS->Anyo+DTOS(HTABLAS->FechaR)"}}},
     };
 }
 
-TEST(DataDictionary, IndexTagsAndTheirKeyTexts)
-{
+TEST(DataDictionary, IndexTagsAndTheirKeyTexts) {
     std::size_t total = 0;
     for (const auto& [table, tags] : expectedTags()) {
         SCOPED_TRACE(table.toStdString());
@@ -197,7 +206,7 @@ TEST(DataDictionary, IndexTagsAndTheirKeyTexts)
         total += tags.size();
     }
     EXPECT_EQ(total, 14u);
-    EXPECT_TRUE(indexTagDefs(QStringLiteral("htrabaja")).empty()); // compared exactly
+    EXPECT_TRUE(indexTagDefs(QStringLiteral("htrabaja")).empty());  // compared exactly
     EXPECT_TRUE(indexTagDefs(QStringLiteral("HNOTAS")).empty());
     EXPECT_EQ(mainTables(), (QStringList{QStringLiteral("HEMPRESA"), QStringLiteral("HTRABAJA"),
                                          QStringLiteral("HNOMINA"), QStringLiteral("HTABLAS")}));
@@ -205,40 +214,38 @@ TEST(DataDictionary, IndexTagsAndTheirKeyTexts)
 
 // ---- Cross-check with tables and indexes written by the original runtime ----
 
-QByteArray readFixture(const QString& name)
-{
+QByteArray readFixture(const QString& name) {
     QFile file(kFixtures + u'/' + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-unsigned le16(const QByteArray& bytes, qsizetype at)
-{
+unsigned le16(const QByteArray& bytes, qsizetype at) {
     return quint8(bytes[at]) | unsigned(quint8(bytes[at + 1])) << 8;
 }
 
-quint32 le32(const QByteArray& bytes, qsizetype at) { return le16(bytes, at) | quint32(le16(bytes, at + 2)) << 16; }
+quint32 le32(const QByteArray& bytes, qsizetype at) {
+    return le16(bytes, at) | quint32(le16(bytes, at + 2)) << 16;
+}
 
 // The field descriptors of a DBF header: 32 bytes each from offset 32 up to 0x0D.
-Structure dbfStructure(const QByteArray& dbf)
-{
+Structure dbfStructure(const QByteArray& dbf) {
     Structure structure;
     for (qsizetype at = 32; at + 32 <= dbf.size() && dbf[at] != '\x0D'; at += 32) {
         const QByteArray name = dbf.mid(at, 11);
         const char type = dbf[at + 11];
         int width = quint8(dbf[at + 16]);
         int decimals = quint8(dbf[at + 17]);
-        if (type == 'C') { // the decimals byte is the high byte of a text width
+        if (type == 'C') {  // the decimals byte is the high byte of a text width
             width += decimals * 256;
             decimals = 0;
         }
-        structure.push_back({QString::fromLatin1(name.constData(), qstrnlen(name.constData(), 11)), type, width,
-                             decimals});
+        structure.push_back(
+            {QString::fromLatin1(name.constData(), qstrnlen(name.constData(), 11)), type, width, decimals});
     }
     return structure;
 }
 
-TEST(DataDictionary, MatchesTheReferenceTables)
-{
+TEST(DataDictionary, MatchesTheReferenceTables) {
     if (!QDir(kFixtures).exists())
         GTEST_SKIP() << "reference tables not found in " << kFixtures.toStdString();
     for (const QString& table : mainTables()) {
@@ -247,7 +254,7 @@ TEST(DataDictionary, MatchesTheReferenceTables)
         ASSERT_GE(dbf.size(), 32);
         Structure expected = QZESTR(table);
         for (StructureField& field : expected)
-            field.name = field.name.toUpper(); // DBF headers hold upper-case names
+            field.name = field.name.toUpper();  // DBF headers hold upper-case names
         EXPECT_EQ(dbfStructure(dbf), expected);
         EXPECT_EQ(int(le16(dbf, 8)), 32 + 32 * int(expected.size()) + 2);
         EXPECT_EQ(int(le16(dbf, 10)), recordLength(expected));
@@ -256,8 +263,7 @@ TEST(DataDictionary, MatchesTheReferenceTables)
 
 // The tags of a CDX file in creation order (ascending header offset): names
 // from the tag directory's root leaf, key texts from each tag header's pool.
-std::vector<TagDef> cdxTags(const QByteArray& cdx)
-{
+std::vector<TagDef> cdxTags(const QByteArray& cdx) {
     std::vector<std::pair<quint32, TagDef>> found;
     const quint32 root = le32(cdx, 0);
     const unsigned keyLength = le16(cdx, 12);
@@ -284,18 +290,18 @@ std::vector<TagDef> cdxTags(const QByteArray& cdx)
         const QByteArray key = previous.left(dup) + cdx.mid(keyEnd, stored) + QByteArray(trail, ' ');
         previous = key;
         const qsizetype pool = headerOffset + 512;
-        const QByteArray expression = cdx.mid(pool + le16(cdx, headerOffset + 508), le16(cdx, headerOffset + 510) - 1);
-        found.push_back({headerOffset, {QString::fromLatin1(key.trimmed()), QString::fromLatin1(expression)}});
+        const QByteArray expression =
+            cdx.mid(pool + le16(cdx, headerOffset + 508), le16(cdx, headerOffset + 510) - 1);
+        found.push_back(
+            {headerOffset, {QString::fromLatin1(key.trimmed()), QString::fromLatin1(expression)}});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TagDef> tags;
-    for (const auto& entry : found)
-        tags.push_back(entry.second);
+    for (const auto& entry : found) tags.push_back(entry.second);
     return tags;
 }
 
-TEST(DataDictionary, TagsMatchTheReferenceIndexes)
-{
+TEST(DataDictionary, TagsMatchTheReferenceIndexes) {
     if (!QDir(kFixtures).exists())
         GTEST_SKIP() << "reference indexes not found in " << kFixtures.toStdString();
     for (const QString& table : mainTables()) {
@@ -306,4 +312,4 @@ TEST(DataDictionary, TagsMatchTheReferenceIndexes)
     }
 }
 
-} // namespace
+}  // namespace

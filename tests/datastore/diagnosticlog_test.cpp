@@ -16,22 +16,19 @@ namespace {
 // Each test runs in an empty working folder with the clock fixed.
 class DiagnosticLog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         previous_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(folder_.path()));
         runtime::Clock::setFixedNow(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9)));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         runtime::Clock::reset();
         QDir::setCurrent(previous_);
     }
 
-    QByteArray logBytes(const QString& name = QStringLiteral("qz_import.log")) const
-    {
+    QByteArray logBytes(const QString& name = QStringLiteral("qz_import.log")) const {
         QFile file(folder_.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
@@ -40,14 +37,12 @@ protected:
     QString previous_;
 };
 
-TEST_F(DiagnosticLog, FirstLineCreatesTheLogWithExactlyThatLine)
-{
+TEST_F(DiagnosticLog, FirstLineCreatesTheLogWithExactlyThatLine) {
     QZLOG(QStringLiteral("Tabla oficial anadida: 2026"));
     EXPECT_EQ(logBytes(), QByteArray("05-03-2026 07:08:09 Tabla oficial anadida: 2026\r\n"));
 }
 
-TEST_F(DiagnosticLog, LinesAreAppendedInCallOrderAndEarlierContentStays)
-{
+TEST_F(DiagnosticLog, LinesAreAppendedInCallOrderAndEarlierContentStays) {
     {
         QFile existing(folder_.filePath(QStringLiteral("qz_import.log")));
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -61,17 +56,17 @@ TEST_F(DiagnosticLog, LinesAreAppendedInCallOrderAndEarlierContentStays)
                                      "31-12-2026 23:59:58 Rellena12: dos\r\n"));
 }
 
-TEST_F(DiagnosticLog, TextIsWrittenUnchangedInUtf8)
-{
+TEST_F(DiagnosticLog, TextIsWrittenUnchangedInUtf8) {
     QZLOG(QString());
     QZLOG(QStringLiteral(u"Importacion HTRABAJA: Núñez\r\nsegunda línea"));
     EXPECT_EQ(logBytes(), QByteArray("05-03-2026 07:08:09 \r\n"
-                                     "05-03-2026 07:08:09 Importacion HTRABAJA: N\xC3\xBA\xC3\xB1" "ez\r\n"
-                                     "segunda l\xC3\xAD" "nea\r\n"));
+                                     "05-03-2026 07:08:09 Importacion HTRABAJA: N\xC3\xBA\xC3\xB1"
+                                     "ez\r\n"
+                                     "segunda l\xC3\xAD"
+                                     "nea\r\n"));
 }
 
-TEST_F(DiagnosticLog, ALogThatCannotBeOpenedCostsOnlyTheLine)
-{
+TEST_F(DiagnosticLog, ALogThatCannotBeOpenedCostsOnlyTheLine) {
     // A folder in the log's place can be neither opened nor created as a file,
     // whatever the user's rights.
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("qz_import.log")));
@@ -79,10 +74,8 @@ TEST_F(DiagnosticLog, ALogThatCannotBeOpenedCostsOnlyTheLine)
     EXPECT_TRUE(QFileInfo(folder_.filePath(QStringLiteral("qz_import.log"))).isDir());
 }
 
-TEST_F(DiagnosticLog, AFailedWriteIsIgnored)
-{
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full to fail the write";
+TEST_F(DiagnosticLog, AFailedWriteIsIgnored) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full to fail the write";
     // Opening succeeds and every write fails with "no space left".
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("qz_import.log")));
     QZLOG(QStringLiteral("Importacion EMPRESAS: sin espacio"));
@@ -91,10 +84,8 @@ TEST_F(DiagnosticLog, AFailedWriteIsIgnored)
     EXPECT_EQ(logBytes(QStringLiteral("qz_dialogos.log")), QByteArray("05-03-2026 07:08:09 sigue\r\n"));
 }
 
-TEST_F(DiagnosticLog, AReadOnlyLogIsLeftAsItWas)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the super-user";
+TEST_F(DiagnosticLog, AReadOnlyLogIsLeftAsItWas) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
     const QString path = folder_.filePath(QStringLiteral("qz_import.log"));
     {
         QFile existing(path);
@@ -106,11 +97,11 @@ TEST_F(DiagnosticLog, AReadOnlyLogIsLeftAsItWas)
     EXPECT_EQ(logBytes(), QByteArray("kept\r\n"));
 }
 
-TEST_F(DiagnosticLog, OtherLogsUseTheSameLineFormat)
-{
+TEST_F(DiagnosticLog, OtherLogsUseTheSameLineFormat) {
     appendLogLine(QStringLiteral("qz_dialogos.log"), QStringLiteral("Agenda: abrir"));
-    EXPECT_EQ(logBytes(QStringLiteral("qz_dialogos.log")), QByteArray("05-03-2026 07:08:09 Agenda: abrir\r\n"));
+    EXPECT_EQ(logBytes(QStringLiteral("qz_dialogos.log")),
+              QByteArray("05-03-2026 07:08:09 Agenda: abrir\r\n"));
     EXPECT_FALSE(QFile::exists(folder_.filePath(QStringLiteral("qz_import.log"))));
 }
 
-} // namespace
+}  // namespace

@@ -83,7 +83,8 @@ TEST_F(TablePreparationTest, ASecondStartChangesNothing) {
     kit::MessageScript script;
     ASSERT_TRUE(QZPREPARAFICHEROS());
     Database::closeAll();
-    for (const QString& f : QDir().entryList(QDir::Files)) EXPECT_EQ(readAll(f), before.value(f)) << f.toStdString();
+    for (const QString& f : QDir().entryList(QDir::Files))
+        EXPECT_EQ(readAll(f), before.value(f)) << f.toStdString();
 }
 
 struct StructureCase {
@@ -93,7 +94,10 @@ struct StructureCase {
 
 TEST_F(TablePreparationTest, AWrongStructureStopsTheStartAndChangesNoFile) {
     const StructureCase cases[] = {
-        {"extra field", [](auto& s) { s.push_back({"EXTRA", 'C', 1, 0}); }},
+        {"extra field",
+         [](auto& s) {
+             s.push_back({"EXTRA", 'C', 1, 0});
+         }},
         {"missing field", [](auto& s) { s.pop_back(); }},
         {"other type", [](auto& s) { s[1].type = 'N'; }},
         {"other width", [](auto& s) { s[3].width = 41; }},
@@ -108,7 +112,8 @@ TEST_F(TablePreparationTest, AWrongStructureStopsTheStartAndChangesNoFile) {
         const QByteArray before = readAll("HEMPRESA.DBF");
         kit::MessageScript script;
         script.stop("Datos v30",
-                    "La estructura de HEMPRESA.DBF no es v30. Instale en carpeta nueva con copias de seguridad. No se "
+                    "La estructura de HEMPRESA.DBF no es v30. Instale en carpeta nueva con copias de "
+                    "seguridad. No se "
                     "borra ni convierte ningún fichero anterior.");
         EXPECT_FALSE(QZPREPARAFICHEROS());
         EXPECT_TRUE(Database::areas().empty());

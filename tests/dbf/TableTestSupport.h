@@ -34,13 +34,17 @@ private:
     std::string path_;
 };
 
-inline std::string fixtureDir(const std::string& sub) { return std::string(NODIRA_SHARED_DIR) + "/fixtures/harbour/" + sub; }
-inline bool haveFixtures() { return fs::exists(fixtureDir("current")); }
+inline std::string fixtureDir(const std::string& sub) {
+    return std::string(NODIRA_SHARED_DIR) + "/fixtures/harbour/" + sub;
+}
+inline bool haveFixtures() {
+    return fs::exists(fixtureDir("current"));
+}
 
-#define NODIRA_NEED_FIXTURES()                                                                  \
-    do {                                                                                        \
-        if (!::dbf::testing::haveFixtures()) GTEST_SKIP() << "no shared reference files at " \
-                                                          << ::dbf::testing::fixtureDir(""); \
+#define NODIRA_NEED_FIXTURES()                                                                 \
+    do {                                                                                       \
+        if (!::dbf::testing::haveFixtures())                                                   \
+            GTEST_SKIP() << "no shared reference files at " << ::dbf::testing::fixtureDir(""); \
     } while (0)
 
 inline std::string readText(const std::string& path) {
@@ -97,8 +101,9 @@ inline std::unique_ptr<Table> openTable(const std::string& path, OpenOptions o =
 }
 
 inline std::string describe(const Status& s) {
-    return s.description + " gen " + std::to_string(s.genCode) + " sub " + std::to_string(s.subCode) + " os " +
-           std::to_string(s.osCode) + " file " + s.fileName + " op " + s.operation + " (" + s.detail + ")";
+    return s.description + " gen " + std::to_string(s.genCode) + " sub " + std::to_string(s.subCode) +
+           " os " + std::to_string(s.osCode) + " file " + s.fileName + " op " + s.operation + " (" +
+           s.detail + ")";
 }
 
 }  // namespace dbf::testing

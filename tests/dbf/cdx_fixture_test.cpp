@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
-#include <fstream>
 #include <sstream>
 
 #include "CdxMemFile.h"
@@ -195,7 +195,8 @@ TEST(HarbourTrees, KeysChangedInTheRuntimesPagesKeepTheInvariants) {
             }
             std::string key = entries[rng() % entries.size()].key;
             key[rng() % key.size()] = char('0' + rng() % 10);
-            uint32_t recno = step % 3 == 0 ? 70000 + uint32_t(step) : 6001 + uint32_t(step);  // some past 16383
+            uint32_t recno =
+                step % 3 == 0 ? 70000 + uint32_t(step) : 6001 + uint32_t(step);  // some past 16383
             ASSERT_TRUE(t->insertKey(key, recno));
             ref.emplace(collation::weighted(key), recno);
         }

@@ -288,8 +288,8 @@ TEST(CdxDirectory, DestroyingWithoutFreeingLeavesThePagesAlone) {
 
 TEST(CdxTag, AnOpaqueTagIsListedAndDestroyableButRefusesWrites) {
     Fixture f(6, "GOOD");
-    ASSERT_TRUE(f.cdx->createTag("ODD", "FOO(HTRABAJA->X)", KeyType::Character, 6, KeyList(6, KeyType::Character),
-                                 nullptr));
+    ASSERT_TRUE(f.cdx->createTag("ODD", "FOO(HTRABAJA->X)", KeyType::Character, 6,
+                                 KeyList(6, KeyType::Character), nullptr));
     ASSERT_TRUE(f.cdx->flush(true, false));
     std::unique_ptr<CdxFile> cdx;
     ASSERT_TRUE(CdxFile::open(memFile(f.bytes), false, &cdx));

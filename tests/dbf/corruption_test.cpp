@@ -75,9 +75,24 @@ TEST(Corruption, DamagedDbfHeaderAndDescriptorsAreRefusedCleanly) {
         {"cut in header", [](std::string& b) { b.resize(20); }, true},
         {"cut after header", [](std::string& b) { b.resize(32); }, true},
         {"cut in descriptors", [](std::string& b) { b.resize(300); }, true},
-        {"header length huge", [](std::string& b) { b[8] = char(0xFF); b[9] = char(0xFF); }, true},
-        {"header length tiny", [](std::string& b) { b[8] = 10; b[9] = 0; }, true},
-        {"record length zero", [](std::string& b) { b[10] = 0; b[11] = 0; }, true},
+        {"header length huge",
+         [](std::string& b) {
+             b[8] = char(0xFF);
+             b[9] = char(0xFF);
+         },
+         true},
+        {"header length tiny",
+         [](std::string& b) {
+             b[8] = 10;
+             b[9] = 0;
+         },
+         true},
+        {"record length zero",
+         [](std::string& b) {
+             b[10] = 0;
+             b[11] = 0;
+         },
+         true},
         {"record length off by one", [](std::string& b) { b[10] = char(b[10] + 1); }, true},
         {"field type unknown", [](std::string& b) { b[32 + 11] = 'Z'; }, true},
         {"field width zero", [](std::string& b) { b[32 + 16] = 0; }, true},

@@ -36,7 +36,8 @@ struct Both {
     Status one, all;
     std::string oneOrder, allOrder;
 };
-Both buildBoth(const ScratchDir& dir, const std::string& table, const std::vector<TagSpec>& specs, bool shared) {
+Both buildBoth(const ScratchDir& dir, const std::string& table, const std::vector<TagSpec>& specs,
+               bool shared) {
     OpenOptions o = exclusiveNoIndex();
     o.shared = shared;
     Both r;

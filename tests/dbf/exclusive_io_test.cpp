@@ -23,7 +23,9 @@ OpenOptions mode(bool shared) {
     return o;
 }
 
-std::string nameOf(uint32_t n) { return "EMPLEADOR " + std::to_string(n); }
+std::string nameOf(uint32_t n) {
+    return "EMPLEADOR " + std::to_string(n);
+}
 
 std::string field(Table& t, const char* name) {
     std::string bytes;

@@ -1,13 +1,15 @@
 // The fault-injecting file seam: counting, failing once or for good,
 // crashing with unsynced writes lost, and the driver under it.
+#include "dbf/FaultEnv.h"
 #include "TableStructures.h"
 #include "TableTestSupport.h"
-#include "dbf/FaultEnv.h"
 
 namespace dbf::testing {
 namespace {
 
-std::string contents(const std::string& path) { return readText(path); }
+std::string contents(const std::string& path) {
+    return readText(path);
+}
 
 TEST(FaultEnv, FailsTheNthOperationOnceOrFromThenOn) {
     ScratchDir dir;
@@ -45,21 +47,19 @@ TEST(FaultEnv, CrashDropsWhatWasNotSynced) {
         const char* after;
     };
     for (const Case& c : {Case{true, "synced"}, Case{false, "SYNCED-and-more"}}) {
-        {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << "synced";
-        }
+        { std::ofstream(path, std::ios::binary | std::ios::trunc) << "synced"; }
         FaultEnv env;
         env.crashAt(5, c.drop);
         std::unique_ptr<File> f;
-        ASSERT_TRUE(env.open(path, OpenMode::ReadWrite, &f));    // 1
-        ASSERT_TRUE(f->write(0, "SYNCED", 6));                   // 2
-        ASSERT_TRUE(f->sync() || true);                          // 3
+        ASSERT_TRUE(env.open(path, OpenMode::ReadWrite, &f));  // 1
+        ASSERT_TRUE(f->write(0, "SYNCED", 6));                 // 2
+        ASSERT_TRUE(f->sync() || true);                        // 3
         // Since the sync: a change and a growth, both lost by a crash that drops them.
-        ASSERT_TRUE(f->write(6, "-and-more", 9));                // 4
-        EXPECT_FALSE(f->write(0, "zzz", 3));                     // 5: the crash
+        ASSERT_TRUE(f->write(6, "-and-more", 9));  // 4
+        EXPECT_FALSE(f->write(0, "zzz", 3));       // 5: the crash
         EXPECT_TRUE(env.crashed());
         EXPECT_FALSE(f->sync());
-        EXPECT_FALSE(env.exists(path));                          // everything fails now
+        EXPECT_FALSE(env.exists(path));  // everything fails now
         f.reset();
         EXPECT_EQ(contents(path), c.drop ? "SYNCED" : c.after) << c.drop;
     }

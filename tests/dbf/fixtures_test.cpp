@@ -27,8 +27,10 @@ const std::vector<FixtureTable> kOld = {
 std::vector<std::string> splitTabs(const std::string& line) {
     std::vector<std::string> out(1);
     for (char c : line) {
-        if (c == '\t') out.emplace_back();
-        else out.back() += c;
+        if (c == '\t')
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -173,9 +175,12 @@ TEST(HarbourFixtures, StructuresCountsAndDeletedFlags) {
         const char* deletedFile;
     };
     const Case cases[] = {
-        {"current", "HEMPRESA", 12, 60, "HEMPRESA.deleted"}, {"current", "HTRABAJA", 32, 400, "HTRABAJA.deleted"},
-        {"current", "HNOMINA", 65, 6000, "HNOMINA.deleted"}, {"current", "HTABLAS", 35, 4, "HTABLAS.deleted"},
-        {"old", "HTRABAJA", 31, 300, "HTRABAJA.deleted"},     {"old", "HNOMINA", 65, 1500, "HNOMINA.deleted"},
+        {"current", "HEMPRESA", 12, 60, "HEMPRESA.deleted"},
+        {"current", "HTRABAJA", 32, 400, "HTRABAJA.deleted"},
+        {"current", "HNOMINA", 65, 6000, "HNOMINA.deleted"},
+        {"current", "HTABLAS", 35, 4, "HTABLAS.deleted"},
+        {"old", "HTRABAJA", 31, 300, "HTRABAJA.deleted"},
+        {"old", "HNOMINA", 65, 1500, "HNOMINA.deleted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + "/" + c.table);

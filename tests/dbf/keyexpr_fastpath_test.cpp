@@ -45,10 +45,11 @@ TEST(KeyExprFastPath, DescendingNumbersGiveTheTreesKeys) {
         "IIF(EMPTY(T->AnMes),\"--\",STR(999999.5-VAL(T->AnMes),8))+T->Clave",
         "T->Clave+IIF(EMPTY(T->Clave),SPACE(3),STR(100-VAL(T->AnMes),3))",  // SPACE(): the tree only
         "IIF(EMPTY(T->Clave),\"x\",STR(7-VAL(T->AnMes),1))",                // different fields, width 1
-        "IIF(EMPTY(T->AnMes),\"\",STR(1000.5-VAL(T->AnMes),300))",             // width cut to 255
+        "IIF(EMPTY(T->AnMes),\"\",STR(1000.5-VAL(T->AnMes),300))",          // width cut to 255
     };
-    const char* months[] = {"202603", "202612", "", "      ", "  2026", "2026  ", "-12345", "+5", "- 3",
-                            "12.5",   "0.49",   "abc",   "\t", "2026ab", "99999999", "-9999999", "1e3", "0"};
+    const char* months[] = {"202603", "202612", "",         "      ",   "  2026", "2026  ",
+                            "-12345", "+5",     "- 3",      "12.5",     "0.49",   "abc",
+                            "\t",     "2026ab", "99999999", "-9999999", "1e3",    "0"};
     const char* claves[] = {"00010012", "", "  "};
     for (const char* expr : exprs) {
         std::unique_ptr<KeyExpr> e;
@@ -87,17 +88,44 @@ std::string strBySnprintf(double value, int width) {
     double rounded = std::round(value);
     if (rounded == 0) rounded = 0;
     char buf[400];
-    int n = std::isfinite(rounded) && std::fabs(rounded) < 1e300 ? std::snprintf(buf, sizeof buf, "%.0f", rounded)
-                                                                 : -1;
+    int n = std::isfinite(rounded) && std::fabs(rounded) < 1e300
+                ? std::snprintf(buf, sizeof buf, "%.0f", rounded)
+                : -1;
     if (n < 0 || n > width) return std::string(size_t(width), '*');
     return std::string(size_t(width - n), ' ') + std::string(buf, size_t(n));
 }
 
 TEST(KeyExprFastPath, WholeNumbersPrintAsSnprintfDoes) {
-    const double values[] = {0,     -0.0,   0.4,     -0.4,    0.5,      -0.5,      1.5,   2.5,    -2.5,
-                             797397, -1,    999999,  -999999, 1000000,  123456.49, 1e14 + 0.5,
-                             999999999999999.0, -999999999999999.0, 1e15, -1e15, 1e16 + 2, 9.3e18, -9.3e18,
-                             1e19,  1e300, -1e300,  NAN,     INFINITY, -INFINITY, 4503599627370495.5};
+    const double values[] = {0,
+                             -0.0,
+                             0.4,
+                             -0.4,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             2.5,
+                             -2.5,
+                             797397,
+                             -1,
+                             999999,
+                             -999999,
+                             1000000,
+                             123456.49,
+                             1e14 + 0.5,
+                             999999999999999.0,
+                             -999999999999999.0,
+                             1e15,
+                             -1e15,
+                             1e16 + 2,
+                             9.3e18,
+                             -9.3e18,
+                             1e19,
+                             1e300,
+                             -1e300,
+                             NAN,
+                             INFINITY,
+                             -INFINITY,
+                             4503599627370495.5};
     for (double v : values)
         for (int width : {1, 2, 6, 7, 15, 16, 17, 20, 25}) {
             SCOPED_TRACE(std::to_string(v) + " width " + std::to_string(width));

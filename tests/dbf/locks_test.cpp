@@ -1,8 +1,8 @@
 // Locks and sharing between processes (fork) and between work areas of one
 // process, probed with F_OFD_GETLK at the runtime's offsets.
-#include "tests/support/ChildProcess.h"
 #include "TableStructures.h"
 #include "TableTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace dbf::testing {
 namespace {
@@ -96,7 +96,9 @@ TEST(Locks, ShareModesAcrossProcesses) {
             o.readOnly = readOnly;
             std::unique_ptr<Table> t;
             Status s = Table::open(path, o, &t);
-            me.reply(s ? "ok" : std::to_string(s.genCode) + "/" + std::to_string(s.osCode) + (s.isNetErr() ? " neterr" : ""));
+            me.reply(s ? "ok"
+                       : std::to_string(s.genCode) + "/" + std::to_string(s.osCode) +
+                             (s.isNetErr() ? " neterr" : ""));
         });
         return child.next();
     };
@@ -178,7 +180,8 @@ TEST(SharedWriting, TwoProcessesAppendAndSeeEachOthersKeys) {
     std::string path = buildHempresa(dir);
     auto headerMatchesSize = [&] {
         std::string b = readText(path);
-        uint32_t count = uint8_t(b[4]) | uint8_t(b[5]) << 8 | uint8_t(b[6]) << 16 | uint32_t(uint8_t(b[7])) << 24;
+        uint32_t count =
+            uint8_t(b[4]) | uint8_t(b[5]) << 8 | uint8_t(b[6]) << 16 | uint32_t(uint8_t(b[7])) << 24;
         return count == (b.size() - 418) / 218;
     };
     auto a = openTable(path);

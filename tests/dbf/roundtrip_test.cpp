@@ -40,7 +40,8 @@ TEST(RoundTrip, FixtureDataRebuiltByUsGivesTheRuntimesOrders) {
         auto check = openTable(path);
         for (const TagInfo& tag : check->tags()) {
             ASSERT_TRUE(check->setOrder(tag.name));
-            EXPECT_EQ(walk(*check), readNumbers(fixtureDir("current") + "/" + name + "." + tag.name + ".order"))
+            EXPECT_EQ(walk(*check),
+                      readNumbers(fixtureDir("current") + "/" + name + "." + tag.name + ".order"))
                 << tag.name;
         }
         EXPECT_TRUE(check->checkIndexes());

@@ -20,8 +20,14 @@ const WRow kW[] = {
     {"0001", "00010001", "P\xC9REZ ANA", "", false},
     {"0002", "00010002", "\xC1LVAREZ EVA", "20250531", true},
     {"0003", "00010003", "ALVAREZ LUZ", "20251231", false},
-    {"0004", "00020004", "NU\xD1" "EZ SOL", "", false},
-    {"0005", "", "OCA\xD1" "A RUT", "", false},
+    {"0004", "00020004",
+     "NU\xD1"
+     "EZ SOL",
+     "", false},
+    {"0005", "",
+     "OCA\xD1"
+     "A RUT",
+     "", false},
 };
 
 // Creates W in dir (records first, then the five tags, as the runtime's files were made).
@@ -55,16 +61,24 @@ std::string run(Table& t, const std::string& script) {
     for (std::string op; in >> op;) {
         std::string arg = op.find(':') == std::string::npos ? "" : op.substr(op.find(':') + 1);
         Status s;
-        if (op == "top") s = t.goTop();
-        else if (op == "bottom") s = t.goBottom();
-        else if (op.rfind("skip:", 0) == 0) s = t.skip(std::stol(arg));
-        else if (op.rfind("goto:", 0) == 0) s = t.goTo(uint32_t(std::stoul(arg)));
-        else if (op.rfind("seek:", 0) == 0) s = t.seek(arg, false);
-        else if (op.rfind("soft:", 0) == 0) s = t.seek(arg, true);
-        else ADD_FAILURE() << "bad op " << op;
+        if (op == "top")
+            s = t.goTop();
+        else if (op == "bottom")
+            s = t.goBottom();
+        else if (op.rfind("skip:", 0) == 0)
+            s = t.skip(std::stol(arg));
+        else if (op.rfind("goto:", 0) == 0)
+            s = t.goTo(uint32_t(std::stoul(arg)));
+        else if (op.rfind("seek:", 0) == 0)
+            s = t.seek(arg, false);
+        else if (op.rfind("soft:", 0) == 0)
+            s = t.seek(arg, true);
+        else
+            ADD_FAILURE() << "bad op " << op;
         EXPECT_TRUE(s) << op << ": " << describe(s);
         if (!out.empty()) out += ' ';
-        out += std::to_string(t.recNo()) + (t.eof() ? "E" : "") + (t.bof() ? "B" : "") + (t.found() ? "F" : "");
+        out +=
+            std::to_string(t.recNo()) + (t.eof() ? "E" : "") + (t.bof() ? "B" : "") + (t.found() ? "F" : "");
     }
     return out;
 }
@@ -94,14 +108,14 @@ TEST_F(TableW, ScopesAndSeeks) {
         {"CLAVETRA", nullptr, "seek:0001", "1F", 4},
         {"CLAVETRA", nullptr, "seek:00010002", "6E", -1},  // deleted rec 2 skipped, rec 3 does not match
         {"CLAVETRA", nullptr, "soft:00010002", "3", -1},
-        {"CLAVETRA", nullptr, "soft:0003", "6E", -1},       // past the last key: EOF, not the last record
+        {"CLAVETRA", nullptr, "soft:0003", "6E", -1},  // past the last key: EOF, not the last record
         {"CLAVETRA", nullptr, "soft:0003 bottom", "6E 4", -1},
-        {"CLAVETRA", nullptr, "seek:", "5F", -1},           // the blank key sorts first
+        {"CLAVETRA", nullptr, "seek:", "5F", -1},  // the blank key sorts first
         {"CLAVETRA", "0002", "seek:0001", "6E", 1},
         {"CLAVEBAJ2", "0001", "top skip:1 skip:1", "1 3 6E", 2},
         {"CLAVEBAJ2", "XXXX", "top", "6EB", 0},
         {"CLAVEBAJ2", "0001", "bottom skip:1 top skip:-1", "3 6E 1 1B", -1},
-        {"CLAVEBAJ2", "0001", "skip:-1", "1B", -1},          // from the top
+        {"CLAVEBAJ2", "0001", "skip:-1", "1B", -1},  // from the top
         {"NOMBRETRA", nullptr, "top skip:1 skip:1 skip:1 skip:1", "3 4 5 1 6E", 4},
         {"NOMBRETRA", nullptr, "bottom skip:-1 skip:-1 skip:-1 skip:-1", "1 5 4 3 3B", -1},
         {"NUMTRABAJA", nullptr, "goto:2 skip:1 goto:2 skip:-1", "2 3 2 1", -1},  // leaving a deleted record
@@ -157,7 +171,7 @@ TEST_F(TableW, ScopesBelongToTheirTag) {
     ASSERT_TRUE(t_->setOrder(""));
     EXPECT_EQ(run(*t_, "bottom"), "5");  // natural order ignores every scope
     ASSERT_TRUE(t_->setOrder("CLAVETRA"));
-    ASSERT_TRUE(t_->clearScope());       // clears only CLAVETRA's
+    ASSERT_TRUE(t_->clearScope());  // clears only CLAVETRA's
     ASSERT_TRUE(t_->setOrder("CLAVEBAJ2"));
     EXPECT_EQ(run(*t_, "bottom"), "3");
 }

@@ -164,13 +164,14 @@ TEST(RealMessageBox, TheWaitBoxWithACountShowsTheLastCountAndTheTotal) {
                 if (auto* b = w->findChild<QProgressBar*>(QStringLiteral("kitWaitCount"))) return b;
         return static_cast<QProgressBar*>(nullptr);
     };
-    kit::MsgWaitCount(QStringLiteral("Calculando"), QStringLiteral("Nóminas"), 3, [&](const kit::ProgressReport& done) {
-        ASSERT_NE(bar(), nullptr);
-        EXPECT_EQ(bar()->maximum(), 3);
-        seen.push_back(bar()->value());
-        done(3);  // the last item is always shown, however soon it comes
-        seen.push_back(bar()->value());
-    });
+    kit::MsgWaitCount(QStringLiteral("Calculando"), QStringLiteral("Nóminas"), 3,
+                      [&](const kit::ProgressReport& done) {
+                          ASSERT_NE(bar(), nullptr);
+                          EXPECT_EQ(bar()->maximum(), 3);
+                          seen.push_back(bar()->value());
+                          done(3);  // the last item is always shown, however soon it comes
+                          seen.push_back(bar()->value());
+                      });
     EXPECT_EQ(seen, (std::vector<int>{0, 3}));
     EXPECT_EQ(bar(), nullptr) << "the wait box outlived its action";
 }
@@ -180,10 +181,11 @@ TEST(MessageScript, AWaitBoxWithACountIsExpectedLikeAWaitBoxAndKeepsTheCounts) {
     {
         kit::MessageScript script;
         script.wait(QStringLiteral("Nóminas"), QStringLiteral("Calculando"));
-        kit::MsgWaitCount(QStringLiteral("Calculando"), QStringLiteral("Nóminas"), 2, [](const kit::ProgressReport& done) {
-            done(1);
-            done(2);
-        });
+        kit::MsgWaitCount(QStringLiteral("Calculando"), QStringLiteral("Nóminas"), 2,
+                          [](const kit::ProgressReport& done) {
+                              done(1);
+                              done(2);
+                          });
         EXPECT_EQ(script.progressReported(), (std::vector<int>{1, 2}));
     }
     EXPECT_TRUE(collector.failures.isEmpty()) << collector.failures.join('\n').toStdString();

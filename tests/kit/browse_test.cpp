@@ -28,12 +28,12 @@ public:
     ScopedTable(int records, QChar scope) {
         for (int recno = 1; recno <= records; ++recno) {
             const QChar letter(u'A' + (recno % 3));
-            keys_.push_back({QString(letter) + QStringLiteral("%1").arg(recno, 6, 10, QLatin1Char('0')), recno});
+            keys_.push_back(
+                {QString(letter) + QStringLiteral("%1").arg(recno, 6, 10, QLatin1Char('0')), recno});
         }
         std::sort(keys_.begin(), keys_.end());
         for (const auto& key : keys_)
-            if (key.first.startsWith(scope))
-                inScope_.push_back(key);
+            if (key.first.startsWith(scope)) inScope_.push_back(key);
     }
     int rowCount() const override { return int(inScope_.size()); }
     QString cell(int row, int column) const override {
@@ -45,8 +45,7 @@ public:
     void goTo(int row) override { recno = inScope_[size_t(row)].second; }
     int seek(const QString& prefix) const override {
         for (size_t row = 0; row < inScope_.size(); ++row)
-            if (inScope_[row].first >= prefix)
-                return int(row);
+            if (inScope_[row].first >= prefix) return int(row);
         return rowCount() - 1;
     }
     void dropFirst() { inScope_.erase(inScope_.begin()); }
@@ -63,7 +62,9 @@ struct BrowseDialog {
 };
 
 QColor background(Browse& browse, int row) {
-    return browse.view()->model()->data(browse.view()->model()->index(row, 0), Qt::BackgroundRole)
+    return browse.view()
+        ->model()
+        ->data(browse.view()->model()->index(row, 0), Qt::BackgroundRole)
         .value<QColor>();
 }
 
@@ -76,8 +77,8 @@ TEST(BrowseTest, ArraySourceRowsColoursAndChangeCallback) {
     kit::ArraySource source(rows);
     BrowseDialog host;
     Browse& browse = Browse::create(*host.dialog, {0, 0, 400, 300}, source, 212);
-    browse.setColumns({{QStringLiteral("valor"), 120, Qt::AlignRight | Qt::AlignVCenter},
-                       {QStringLiteral(" "), 30}});
+    browse.setColumns(
+        {{QStringLiteral("valor"), 120, Qt::AlignRight | Qt::AlignVCenter}, {QStringLiteral(" "), 30}});
     const QColor total(200, 255, 125), other(255, 255, 200);
     browse.setRowColors([&](int row) {
         return RowColors{Qt::black, rows[size_t(row)][1] == QLatin1String("=") ? total : other};
@@ -89,8 +90,8 @@ TEST(BrowseTest, ArraySourceRowsColoursAndChangeCallback) {
     EXPECT_EQ(browse.rowCount(), 3);
     EXPECT_EQ(browse.view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("valor"));
     EXPECT_EQ(browse.view()->columnWidth(0), 120);
-    browse.goBottom();                 // runs the callback
-    browse.goTop(false);               // does not
+    browse.goBottom();    // runs the callback
+    browse.goTop(false);  // does not
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(browse.currentRow(), 0);
     EXPECT_EQ(background(browse, 1), total);
@@ -184,8 +185,7 @@ TEST(BrowseTest, AReadErrorWhilePaintingIsReportedOnceAfterThePaint) {
     struct Broken : kit::BrowseSource {
         int rowCount() const override { return 50; }
         QString cell(int row, int) const override {
-            if (row >= 2)
-                throw runtime::RuntimeError(QStringLiteral("Error de lectura"), 21);
+            if (row >= 2) throw runtime::RuntimeError(QStringLiteral("Error de lectura"), 21);
             return QStringLiteral("fila");
         }
     } broken;

@@ -134,9 +134,8 @@ TEST(ChoiceTest, CheckRadioAndComboKeepTheirBoundValues) {
         d.form, {{10, 40, 100, 20}, {10, 60, 100, 20}, {10, 80, 100, 20}},
         {QStringLiteral("Todo"), QStringLiteral("Página"), QStringLiteral("Desde")}, {1105, 1106, 1107});
     radios.bind(Binding<int>::to(mode)).onChange([&] { ++radioChanges; });
-    kit::ComboBox& combo = kit::ComboBox::create(
-        d.form, {10, 110, 60, 22},
-        {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 1010);
+    kit::ComboBox& combo =
+        kit::ComboBox::create(d.form, {10, 110, 60, 22}, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 1010);
     combo.bind(Binding<int>::to(factor)).onChange([&] { ++comboChanges; });
 
     EXPECT_TRUE(d.form.widgetAs<QRadioButton>(1106)->isChecked());
@@ -163,7 +162,8 @@ TEST(ChoiceTest, CheckRadioAndComboKeepTheirBoundValues) {
 
 TEST(GroupBoxTest, CaptionInItsColour) {
     CodeDialog d;
-    kit::GroupBox& box = kit::GroupBox::create(d.form, {5, 5, 300, 100}, QStringLiteral("Rango de impresión"), 801);
+    kit::GroupBox& box =
+        kit::GroupBox::create(d.form, {5, 5, 300, 100}, QStringLiteral("Rango de impresión"), 801);
     box.setCaptionColor(QColor(0, 84, 147));
     EXPECT_EQ(d.form.widgetAs<QGroupBox>(801)->title(), QStringLiteral("Rango de impresión"));
     EXPECT_TRUE(box.widget()->styleSheet().contains(QStringLiteral("#005493")));
@@ -237,14 +237,14 @@ TEST(ExplorerBarTest, SectionsWithLinksBlankLinesAndTitles) {
     QWidget window;
     window.resize(800, 600);
     kit::ExplorerBar bar(&window, 250, QColor(214, 223, 247));
-    kit::ExplorerSection& workers = bar.addSection(QStringLiteral("Trabajadoras"), QPixmap(),
-                                                   Qt::white, QColor(0, 84, 147));
+    kit::ExplorerSection& workers =
+        bar.addSection(QStringLiteral("Trabajadoras"), QPixmap(), Qt::white, QColor(0, 84, 147));
     QStringList used;
     workers.addLink(QStringLiteral("Nueva"), QPixmap(), [&] { used << QStringLiteral("nueva"); });
     workers.addLink(QString(), QPixmap(), nullptr);
     workers.addLink(QStringLiteral("Salir"), QPixmap(), [&] { used << QStringLiteral("salir"); });
-    kit::ExplorerSection& tools = bar.addSection(QStringLiteral("Utilidades"), QPixmap(), Qt::white,
-                                                 QColor(0, 84, 147));
+    kit::ExplorerSection& tools =
+        bar.addSection(QStringLiteral("Utilidades"), QPixmap(), Qt::white, QColor(0, 84, 147));
     auto* searchBox = new QLineEdit(tools.body());
     workers.setTitle(QStringLiteral("Trabajadoras (12)"));
 

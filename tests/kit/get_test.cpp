@@ -1,9 +1,9 @@
 // The get: picture editing, valid on leave keeping the focus, the change handler's
 // refusal rule, the key-down filter and the characters the tables cannot hold.
+#include "kit/controls/Get.h"
 #include "kit/DialogDriver.h"
 #include "kit/MessageScript.h"
 #include "kit/controls/Button.h"
-#include "kit/controls/Get.h"
 #include "tests/kit/DialogHook.h"
 #include "tests/kit/Printers.h"
 
@@ -37,11 +37,10 @@ struct TwoFields {
           get2(kit::Get::create(*dialog, {10, 40, 120, 22}, kSecond)) {
         get1.bind(Binding<Value>::to(first));
         get2.bind(Binding<Value>::to(second), 3);
-        kit::Button::create(*dialog, {10, 80, 80, 26}, QStringLiteral("&Aceptar"), kOk)
-            .onClick([this] {
-                ++accepted;
-                dialog->end(true);
-            });
+        kit::Button::create(*dialog, {10, 80, 80, 26}, QStringLiteral("&Aceptar"), kOk).onClick([this] {
+            ++accepted;
+            dialog->end(true);
+        });
         kit::Button::create(*dialog, {100, 80, 80, 26}, QStringLiteral("&Cancelar"), kCancel)
             .setCancel(true)
             .onClick([this] { dialog->end(false); });
@@ -51,14 +50,15 @@ struct TwoFields {
         HookOnce hook([&](Dialog& running) {
             DialogDriver drive(running);
             body(drive);
-            if (running.isVisible() && !running.isClosing())
-                running.end(false);
+            if (running.isVisible() && !running.isClosing()) running.end(false);
         });
         return dialog->run();
     }
 };
 
-Value number(const char* text) { return Value(Decimal::parse(QString::fromLatin1(text)).value()); }
+Value number(const char* text) {
+    return Value(Decimal::parse(QString::fromLatin1(text)).value());
+}
 
 }  // namespace
 
@@ -107,23 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"short_number", "9999", 2026, 4, 0, "7", "7   ", 7, "   7"},
         PictureCase{"backspace", "9999", 2026, 4, 0, "20\b5", "25  ", 25, "  25"},
         // "@E": the decimal key right-aligns the integer part.
-        PictureCase{"decimal_key", "@E 999,999.99", number("1234.5"), 9, 2, "12,5",
-                    "     12,50", number("12.50"), "     12,50"},
+        PictureCase{"decimal_key", "@E 999,999.99", number("1234.5"), 9, 2, "12,5", "     12,50",
+                    number("12.50"), "     12,50"},
         PictureCase{"zero_blank", "@Z 99.99", number("0"), 5, 2, "", "     ", number("0"), "     "},
         PictureCase{"first_key_clears", "@K 99999", 12345, 5, 0, "9", "9    ", 9, "    9"},
         // Texts overwrite; "@!" turns letters to upper case.
-        PictureCase{"upper", "@!", QStringLiteral("abc  "), 5, 0, "xy", "XYC  ",
-                    QStringLiteral("XYC  "), "XYC  "},
-        PictureCase{"text", "", QStringLiteral("Ana  "), 5, 0, "Eva", "Eva  ",
-                    QStringLiteral("Eva  "), "Eva  "},
+        PictureCase{"upper", "@!", QStringLiteral("abc  "), 5, 0, "xy", "XYC  ", QStringLiteral("XYC  "),
+                    "XYC  "},
+        PictureCase{"text", "", QStringLiteral("Ana  "), 5, 0, "Eva", "Eva  ", QStringLiteral("Eva  "),
+                    "Eva  "},
         // Windows-1252 characters pass, others are dropped as typed.
         PictureCase{"cp1252", "", QStringLiteral("     "), 5, 0, QStringLiteral("€Ωñ"),
                     QStringLiteral("€ñ   "), QStringLiteral("€ñ   "), QStringLiteral("€ñ   ")},
         // Dates: dd-mm-yyyy, two-digit years 2000-2099, the empty date.
-        PictureCase{"date", "", Date(), 0, 0, "010526", "01-05-26  ", Date(2026, 5, 1),
-                    "01-05-2026"},
-        PictureCase{"empty_date", "", Date(2026, 5, 1), 0, 0, "\x01\b", "  -  -    ",
-                    Date(), "  -  -    "}),
+        PictureCase{"date", "", Date(), 0, 0, "010526", "01-05-26  ", Date(2026, 5, 1), "01-05-2026"},
+        PictureCase{"empty_date", "", Date(2026, 5, 1), 0, 0, "\x01\b", "  -  -    ", Date(), "  -  -    "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GetTest, ValidFalseKeepsTheFocusUntilTheValueIsRight) {
@@ -184,8 +182,7 @@ TEST(GetTest, ValidShowingABoxKeepsTheFocusAndRunsOnce) {
     int validCalls = 0;
     form.get1.setValid([&] {
         ++validCalls;
-        if (form.first.number() >= Decimal(1))
-            return true;
+        if (form.first.number() >= Decimal(1)) return true;
         kit::MsgStop(QStringLiteral("Indique un valor."), QStringLiteral("Atencion"));
         return false;
     });
@@ -205,12 +202,12 @@ struct ChangeCase {
     const char* name;
     QString picture;
     Value initial;
-    std::vector<int> keys;        // Qt keys pressed after focusing (digits typed as text)
-    bool answer;                  // the handler's answer for every call
-    std::vector<int> calls;       // the keys the handler was called with
-    Value kept;                   // the bound value afterwards
-    QString shown;                // the field's text afterwards (still focused)
-    int focus;                    // the control holding the focus afterwards
+    std::vector<int> keys;   // Qt keys pressed after focusing (digits typed as text)
+    bool answer;             // the handler's answer for every call
+    std::vector<int> calls;  // the keys the handler was called with
+    Value kept;              // the bound value afterwards
+    QString shown;           // the field's text afterwards (still focused)
+    int focus;               // the control holding the focus afterwards
 };
 
 class GetChangeTest : public ::testing::TestWithParam<ChangeCase> {};
@@ -256,19 +253,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChangeCase{"typed_refused", "99", 12, {'5'}, false, {'5', 0}, 12, "12", kFirst},
         ChangeCase{"typed_accepted", "99", 12, {'5'}, true, {'5'}, 5, "5 ", kFirst},
-        ChangeCase{"backspace_answer_ignored", "99", 12, {Qt::Key_End, Qt::Key_Backspace}, false,
-                   {8}, 1, "1 ", kFirst},
-        ChangeCase{"delete_answer_ignored", "99", 12, {Qt::Key_Home, Qt::Key_Delete}, false, {46},
-                   2, "2 ", kFirst},
-        ChangeCase{"tab_after_change_kept", "99", 12,
-                   {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Tab}, false, {8, 9}, 1, "1 ", kFirst},
-        ChangeCase{"tab_after_change_goes", "99", 12,
-                   {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Tab}, true, {8, 9}, 1, " 1", kSecond},
-        ChangeCase{"enter_after_change_kept", "99", 12,
-                   {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Return}, false, {8, 13}, 1, "1 ",
+        ChangeCase{"backspace_answer_ignored",
+                   "99",
+                   12,
+                   {Qt::Key_End, Qt::Key_Backspace},
+                   false,
+                   {8},
+                   1,
+                   "1 ",
                    kFirst},
-        ChangeCase{"enter_moves_on", "99", 12, {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Return},
-                   true, {8, 13}, 1, " 1", kSecond},
+        ChangeCase{
+            "delete_answer_ignored", "99", 12, {Qt::Key_Home, Qt::Key_Delete}, false, {46}, 2, "2 ", kFirst},
+        ChangeCase{"tab_after_change_kept",
+                   "99",
+                   12,
+                   {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Tab},
+                   false,
+                   {8, 9},
+                   1,
+                   "1 ",
+                   kFirst},
+        ChangeCase{"tab_after_change_goes",
+                   "99",
+                   12,
+                   {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Tab},
+                   true,
+                   {8, 9},
+                   1,
+                   " 1",
+                   kSecond},
+        ChangeCase{"enter_after_change_kept",
+                   "99",
+                   12,
+                   {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Return},
+                   false,
+                   {8, 13},
+                   1,
+                   "1 ",
+                   kFirst},
+        ChangeCase{"enter_moves_on",
+                   "99",
+                   12,
+                   {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Return},
+                   true,
+                   {8, 13},
+                   1,
+                   " 1",
+                   kSecond},
         ChangeCase{"tab_without_change", "99", 12, {Qt::Key_Tab}, false, {}, 12, "12", kSecond}),
     [](const auto& info) { return std::string(info.param.name); });
 

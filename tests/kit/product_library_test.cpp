@@ -13,8 +13,7 @@
 
 TEST(ProductLibraryTest, EveryTemplateLoadsAndEachIdIsBindable) {
     const QString path = QStringLiteral(NODIRA_BINARY_DIR "/QZ.DLL");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "QZ.DLL not built at " << path.toStdString();
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "QZ.DLL not built at " << path.toStdString();
     ASSERT_NE(kit::ResourceLibrary::load(path), 0u);
     const QStringList templates = QDir(QStringLiteral(":/qz/templates")).entryList(QDir::Files);
     for (const QString& file : templates) {
@@ -33,8 +32,7 @@ TEST(ProductLibraryTest, EveryTemplateLoadsAndEachIdIsBindable) {
         QWidget parent;
         const kit::LoadedTemplate loaded = kit::loadTemplate(name, &parent);
         EXPECT_EQ(loaded.controls.size(), written.size()) << "an id written twice";
-        for (int id : written)
-            EXPECT_TRUE(loaded.controls.contains(id)) << id;
+        for (int id : written) EXPECT_TRUE(loaded.controls.contains(id)) << id;
     }
     kit::ResourceLibrary::unload();
 }

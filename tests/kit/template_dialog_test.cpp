@@ -204,8 +204,7 @@ TEST_F(TemplateDialogTest, WindowsOpenedFromAModalDialogBelongToIt) {
 
 TEST_F(TemplateDialogTest, ScreenshotOfATemplateDialogWhenAsked) {
     const QString folder = qEnvironmentVariable("NODIRA_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set NODIRA_SCREENSHOT_DIR to save kit-template-dialog.png";
+    if (folder.isEmpty()) GTEST_SKIP() << "set NODIRA_SCREENSHOT_DIR to save kit-template-dialog.png";
     kit::DialogPtr dialog = Dialog::fromTemplate(QStringLiteral("KT_FORM"));
     kit::Say::of(*dialog, 900).setText(QStringLiteral("Ficha de prueba: trabajadora 0001"));
     kit::Folder& tabs = kit::Folder::of(*dialog, 103);
@@ -242,8 +241,8 @@ TEST(CodeDialogTest, CentredOnItsParentAndModelessClosesWithItsOwner) {
     EXPECT_EQ(modal->size(), QSize(380, 150));
 
     kit::DialogPtr calculator = Dialog::inCode(QStringLiteral("Calculadora"), QSize(300, 300), &owner);
-    QPointer<Dialog> calendar = Dialog::inCode(QStringLiteral("Calendario"), QSize(190, 230),
-                                               calculator.get()).release();
+    QPointer<Dialog> calendar =
+        Dialog::inCode(QStringLiteral("Calendario"), QSize(190, 230), calculator.get()).release();
     calendar->showModeless();
     kit::DialogDriver::settle();
     EXPECT_TRUE(calendar->isVisible());

@@ -5,9 +5,9 @@
 #include "datastore/DataDictionary.h"
 #include "datastore/TablePreparation.h"
 #include "kit/MessageScript.h"
-#include "runtime/Clock.h"
 #include "payroll/OfficialTables.h"
 #include "payroll/RecordValues.h"
+#include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "runtime/Decimal.h"
 

@@ -37,12 +37,8 @@ TEST_F(BatchCensusTest, CardsOfAKeyWhateverCardWasReadLast) {
         const char* key;
         std::vector<uint32_t> cards;
     } cases[] = {
-        {"00010001", {1, 5}},
-        {"00010002", {3}},
-        {"00010003", {4}},
-        {"00010009", {}},
-        {"0001000", {}},
-        {"00010001 ", {}},
+        {"00010001", {1, 5}}, {"00010002", {3}}, {"00010003", {4}},
+        {"00010009", {}},     {"0001000", {}},   {"00010001 ", {}},
     };
     const BatchCensus census;
     for (const uint32_t read : {0u, 1u, 2u, 3u, 4u, 5u}) {
@@ -55,7 +51,8 @@ TEST_F(BatchCensusTest, CardsOfAKeyWhateverCardWasReadLast) {
 
 TEST_F(BatchCensusTest, CardsAndEmployersReadAsTheTablesDoOnAnyThread) {
     addWorker("0001", {{"FamNum", true}, {"NombreTra", "MARÍA ÑÚÑEZ"}, {"HorasMes", Decimal(40)}});
-    addWorker("0002", {{"FechaB", Date(2026, 3, 15)}, {"Modo", "H"}, {"PrecioHora", payroll_tests::dec("9.55")}});
+    addWorker("0002",
+              {{"FechaB", Date(2026, 3, 15)}, {"Modo", "H"}, {"PrecioHora", payroll_tests::dec("9.55")}});
     addWorker("0003");
     deleteRecord(QStringLiteral("HTRABAJA"), 3);
     payroll_tests::addRecord(QStringLiteral("HEMPRESA"), {{"NumCliente", "0001"}, {"Nif", "012345678Z"}});

@@ -44,16 +44,11 @@ class BatchPayrollTest : public payroll_tests::PreparedFolderTest {
 public:
     uint32_t worker(const char* number, const char* name, Fields extra = {}) {
         const QString num = QString::fromLatin1(number);
-        Fields fields = {{"NumTrabaja", num},
-                         {"DniTra", "087654321X"},
-                         {"NombreTra", name},
-                         {"Antiguedad", Date(2020, 1, 1)},
-                         {"Contrato", "I"},
-                         {"Jornada", "C"},
-                         {"Modo", "M"},
-                         {"SalarioFij", Decimal(1000)},
-                         {"IrpfTra", Decimal(2)},
-                         {"ClaveTra", QStringLiteral("0001") + num}};
+        Fields fields = {{"NumTrabaja", num},     {"DniTra", "087654321X"},
+                         {"NombreTra", name},     {"Antiguedad", Date(2020, 1, 1)},
+                         {"Contrato", "I"},       {"Jornada", "C"},
+                         {"Modo", "M"},           {"SalarioFij", Decimal(1000)},
+                         {"IrpfTra", Decimal(2)}, {"ClaveTra", QStringLiteral("0001") + num}};
         for (auto& f : extra) fields.push_back(f);
         return addRecord("HTRABAJA", fields);
     }
@@ -114,7 +109,8 @@ TEST_F(BatchPayrollTest, AnExistingPayslipIsRegeneratedOnlyAfterYes) {
         ASSERT_TRUE(QZNOMLOTE("202603", "00010001"));
     }
     const QString listed = QStringLiteral(
-        "Esa nómina ya existe; para generarla de nuevo hay que eliminarla previamente.\r\nMes/año: 03/2026\r\n"
+        "Esa nómina ya existe; para generarla de nuevo hay que eliminarla previamente.\r\nMes/año: "
+        "03/2026\r\n"
         "GARCÍA LUZ (0001) / ANA PÉREZ [00010001]\r\n");
     const QString question = QStringLiteral(
         "¿Quiere eliminar automáticamente las nóminas indicadas de este mes/año y generarlas de nuevo?\r\n"
@@ -140,7 +136,8 @@ TEST_F(BatchPayrollTest, AnExistingPayslipIsRegeneratedOnlyAfterYes) {
 
 TEST_F(BatchPayrollTest, ADeletedPayslipStaysDeletedAndIsNotListed) {
     worker("0001", "ANA");
-    const uint32_t old = addRecord("HNOMINA", {{"AnMesNum", "2026030001"}, {"AnMes", "202603"}, {"ClaveNom", "00010001"}});
+    const uint32_t old =
+        addRecord("HNOMINA", {{"AnMesNum", "2026030001"}, {"AnMes", "202603"}, {"ClaveNom", "00010001"}});
     payroll_tests::deleteRecord("HNOMINA", old);
     kit::MessageScript script;
     waitBox(script, "03/2026");
@@ -169,17 +166,24 @@ TEST_F(BatchPayrollTest, EveryStopLeavesThePayslipTableAsItWas) {
              t.worker("0001", "ANA ");
              t.worker("0002", "EVA", {{"Antiguedad", Date(2025, 5, 1)}, {"FechaB", Date(2025, 4, 1)}});
          },
-         "", {}, "Fecha de alta/baja incoherente en EVA. No se ha guardado el lote."},
+         "",
+         {},
+         "Fecha de alta/baja incoherente en EVA. No se ha guardado el lote."},
         {"no registration date",
-         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"Antiguedad", Date()}}); },
-         "", {}, "Fecha de alta/baja incoherente en ANA. No se ha guardado el lote."},
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA", {{"Antiguedad", Date()}});
+         },
+         "",
+         {},
+         "Fecha de alta/baja incoherente en ANA. No se ha guardado el lote."},
         {"two cards of one relation: the first cannot be calculated",
          [](BatchPayrollTest& t) {
              t.worker("0001", "ANA");
              t.worker("0001", "ANA OTRA");
          },
          "",
-         {"stop|Nómina|No hay una única ficha de trabajadora para esta nómina. Revise su relación, sin cambiar "
+         {"stop|Nómina|No hay una única ficha de trabajadora para esta nómina. Revise su relación, sin "
+          "cambiar "
           "históricos."},
          "No se puede calcular ANA. No se ha guardado ninguna nómina."},
         {"two large-family workers of one employer at the same time",
@@ -192,23 +196,39 @@ TEST_F(BatchPayrollTest, EveryStopLeavesThePayslipTableAsItWas) {
           "empleador."},
          "No se puede calcular ANA. No se ha guardado ninguna nómina."},
         {"left before the month",
-         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"FechaB", Date(2026, 2, 28)}}); },
-         "00010001", {}, kNoDays},
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA", {{"FechaB", Date(2026, 2, 28)}});
+         },
+         "00010001",
+         {},
+         kNoDays},
         {"a worker without employer, all relations",
-         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"ClaveTra", ""}}); },
-         "", {"stop|Nóminas|La trabajadora no tiene una relación válida con su empleador."},
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA", {{"ClaveTra", ""}});
+         },
+         "",
+         {"stop|Nóminas|La trabajadora no tiene una relación válida con su empleador."},
          "No se puede calcular ANA. No se ha guardado ninguna nómina."},
         {"no employer record",
-         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"ClaveTra", "00090001"}}); },
-         "", {"stop|Nóminas|No hay un único empleador para esta relación."},
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA", {{"ClaveTra", "00090001"}});
+         },
+         "",
+         {"stop|Nóminas|No hay un único empleador para esta relación."},
          "No se puede calcular ANA. No se ha guardado ninguna nómina."},
         {"bad card amounts",
-         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"IrpfTra", Decimal(-1)}}); },
-         "", {"stop|Nóminas|Revise salario, pagas, especie e IRPF de la ficha."},
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA", {{"IrpfTra", Decimal(-1)}});
+         },
+         "",
+         {"stop|Nóminas|Revise salario, pagas, especie e IRPF de la ficha."},
          "No se puede calcular ANA. No se ha guardado ninguna nómina."},
         {"hourly card without hours",
-         [](BatchPayrollTest& t) { t.worker("0001", "ANA", {{"Modo", "H"}, {"PrecioHora", Decimal(9)}}); },
-         "", {"stop|Nóminas|Con salario por horas la ficha necesita precio hora y horas al mes."},
+         [](BatchPayrollTest& t) {
+             t.worker("0001", "ANA", {{"Modo", "H"}, {"PrecioHora", Decimal(9)}});
+         },
+         "",
+         {"stop|Nóminas|Con salario por horas la ficha necesita precio hora y horas al mes."},
          "No se puede calcular ANA. No se ha guardado ninguna nómina."},
     };
     for (const StopCase& c : cases) {
@@ -237,7 +257,8 @@ TEST_F(BatchPayrollTest, AYearWithoutRateTableStopsAtTheFirstWorker) {
     worker("0001", "ANA");
     kit::MessageScript script;
     waitBox(script, "03/2024");
-    script.stop("Calcular", "No hay tabla en HTABLAS para el año 2024.\r\nGrábela en Datos de... / Tablas por año.");
+    script.stop("Calcular",
+                "No hay tabla en HTABLAS para el año 2024.\r\nGrábela en Datos de... / Tablas por año.");
     script.stop("Nóminas", "No se puede calcular ANA. No se ha guardado ninguna nómina.");
     EXPECT_FALSE(QZNOMLOTE("202403", ""));
     EXPECT_EQ(Database::require("HNOMINA").lastRec(), 0u);
@@ -251,15 +272,24 @@ TEST_F(BatchPayrollTest, ATableHeldElsewhereStopsBeforeAnythingIsRead) {
         ASSERT_TRUE(other.held());
         for (const QString& t : mainTables()) ASSERT_NE(Database::use(t, t, runtime::ShareMode::Shared), 0);
         kit::MessageScript script;
-        script.stop("Nóminas", "Apertura exclusiva de HNOMINA.DBF: No puedo abrir HNOMINA.DBF en exclusiva. Cierre "
-                               "los demas puestos.");
+        script.stop("Nóminas",
+                    "Apertura exclusiva de HNOMINA.DBF: No puedo abrir HNOMINA.DBF en exclusiva. Cierre "
+                    "los demas puestos.");
         EXPECT_FALSE(QZNOMLOTE("202603", ""));
     }
-    for (const QString& t : mainTables()) EXPECT_TRUE(Database::area(t) && Database::area(t)->table().isShared());
+    for (const QString& t : mainTables())
+        EXPECT_TRUE(Database::area(t) && Database::area(t)->table().isShared());
 }
 
 TEST(MonthPromptTest, AnswersTheMonthOrNothing) {
-    struct Case { const char* year; const char* month; bool all; bool accept; std::optional<QString> answer; bool refused; };
+    struct Case {
+        const char* year;
+        const char* month;
+        bool all;
+        bool accept;
+        std::optional<QString> answer;
+        bool refused;
+    };
     const Case cases[] = {
         {"2026", "3", false, true, QStringLiteral("202603"), false},
         {"1900", "12", true, true, QStringLiteral("190012"), false},

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "datastore/DataDictionary.h"
+#include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
 #include "kit/MessageScript.h"
-#include "datastore/IndexTags.h"
 #include "payroll/BatchPayroll.h"
 #include "payroll/NewPayslips.h"
 #include "payroll/OfficialTables.h"
@@ -70,7 +70,9 @@ private:
         dbf::Status size(uint64_t* out) override { return f_->size(out); }
         dbf::Status truncate(uint64_t size) override { return f_->truncate(size); }
         dbf::Status sync() override { return f_->sync(); }
-        dbf::Status shareLock(dbf::ShareLock mode, bool* acquired) override { return f_->shareLock(mode, acquired); }
+        dbf::Status shareLock(dbf::ShareLock mode, bool* acquired) override {
+            return f_->shareLock(mode, acquired);
+        }
         dbf::Status lockRange(uint64_t off, uint64_t len, bool exclusive, bool* acquired) override {
             return f_->lockRange(off, len, exclusive, acquired);
         }
@@ -128,7 +130,8 @@ TEST_F(BatchPublishTest, KeptPayslipsAreInstalledByteForByte) {
     ASSERT_TRUE(live.rlock(zeros));
     int numeric = 0;
     for (size_t i = 0; i < live.table().fields().size() && !numeric; ++i)
-        if (live.table().fields()[i].type == 'N' && live.table().fields()[i].decimals > 0) numeric = int(i) + 1;
+        if (live.table().fields()[i].type == 'N' && live.table().fields()[i].decimals > 0)
+            numeric = int(i) + 1;
     ASSERT_NE(numeric, 0);
     const dbf::FieldInfo& f = live.table().fields()[numeric - 1];
     const std::string odd = std::string(f.width - f.decimals - 2, '0') + "7." + std::string(f.decimals, '5');
@@ -177,7 +180,7 @@ TEST_F(BatchPublishTest, ARecordWrittenWrongInTheStagedTableStopsThePublication)
         uint32_t recno;  // in the staged table: 1 and 2 kept, 3 the new payslip
         int field;       // 0: the deletion flag
         char wrong;
-        QString stop;    // empty: published
+        QString stop;  // empty: published
     };
     const Case cases[] = {
         {"a kept record's field", 1, key, '9', QStringLiteral("Datos ajenos al lote cambiados.")},
@@ -192,8 +195,8 @@ TEST_F(BatchPublishTest, ARecordWrittenWrongInTheStagedTableStopsThePublication)
         runtime::WorkArea& live = Database::require("HNOMINA");
         const dbf::DbfFile& layout = live.table().dbf();
         const uint32_t offsetInRecord = c.field == 0 ? 0 : live.table().fields()[size_t(c.field) - 1].offset;
-        MiswritingEnv env(layout.headerLength() + uint64_t(c.recno - 1) * layout.recordLength() + offsetInRecord,
-                          c.wrong);
+        MiswritingEnv env(
+            layout.headerLength() + uint64_t(c.recno - 1) * layout.recordLength() + offsetInRecord, c.wrong);
         const QString folder = QZTMPNOM();
         ASSERT_FALSE(folder.isEmpty());
         bool published = false;
@@ -219,7 +222,8 @@ TEST_F(BatchPublishTest, ARecordWrittenWrongInTheStagedTableStopsThePublication)
 TEST_F(BatchPublishTest, NewPayslipsAreRenderedAsThePutOfAWholeRecordRendersThem) {
     const std::vector<dbf::FieldSpec> structure = driverStructure(QZESTR(QStringLiteral("HNOMINA")));
     Database::create(QStringLiteral("PRUEBA"), structure);
-    ASSERT_NE(Database::use(QStringLiteral("PRUEBA"), QStringLiteral("PRUEBA"), runtime::ShareMode::Exclusive), 0);
+    ASSERT_NE(
+        Database::use(QStringLiteral("PRUEBA"), QStringLiteral("PRUEBA"), runtime::ShareMode::Exclusive), 0);
     runtime::WorkArea& table = Database::require(QStringLiteral("PRUEBA"));
     const std::vector<dbf::FieldInfo> layout = recordLayout(structure);
     const std::vector<dbf::FieldInfo>& created = table.table().fields();
@@ -256,22 +260,25 @@ TEST_F(BatchPublishTest, NewPayslipsAreRenderedAsThePutOfAWholeRecordRendersThem
 
 TEST_F(BatchPublishTest, APayslipThatTheTableCannotHoldIsKeptForThePutAndTheCheck) {
     const Dictionary dict = QZDEF(QStringLiteral("HNOMINA"));
-    const std::vector<dbf::FieldInfo> layout = recordLayout(driverStructure(QZESTR(QStringLiteral("HNOMINA"))));
+    const std::vector<dbf::FieldInfo> layout =
+        recordLayout(driverStructure(QZESTR(QStringLiteral("HNOMINA"))));
     const struct {
         const char* what;
         Values values;
         bool kept;
     } cases[] = {
         {"a calculated payslip", payslipFor("202603"), false},
-        {"more decimals than the field", payslipFor("202603", "0001", {{"Salario", payroll_tests::dec("1.234")}}),
-         true},
+        {"more decimals than the field",
+         payslipFor("202603", "0001", {{"Salario", payroll_tests::dec("1.234")}}), true},
         {"a text wider than the field", payslipFor("202603", "0001", {{"Dni", QString(200, u'X')}}), true},
         {"a text in a number field", payslipFor("202603", "0001", {{"Salario", "MIL"}}), true},
-        {"a value short", [] {
+        {"a value short",
+         [] {
              Values v = payslipFor("202603");
              v.pop_back();
              return v;
-         }(), true},
+         }(),
+         true},
     };
     for (const auto& c : cases) {
         NewPayslips rendered(layout, 1);
@@ -287,7 +294,8 @@ TEST_F(BatchPublishTest, APayslipThatTheTableCannotHoldIsKeptForThePutAndTheChec
     script.stop(QStringLiteral("Lote de nóminas"),
                 QStringLiteral("No coincide el cálculo guardado temporal: ") +
                     dict[size_t(QZPOS(dict, QStringLiteral("Salario"))) - 1].name);
-    EXPECT_FALSE(QZNOMPUBLICA({payslipFor("202603", "0001", {{"Salario", payroll_tests::dec("1.234")}})}, folder, {}));
+    EXPECT_FALSE(
+        QZNOMPUBLICA({payslipFor("202603", "0001", {{"Salario", payroll_tests::dec("1.234")}})}, folder, {}));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ constexpr int kWorkers = 400;
 constexpr int kEmployers = 20;
 const QStringList kTables = {"HEMPRESA", "HTRABAJA", "HNOMINA", "HTABLAS"};
 
-QString number(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+QString number(int n) {
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
 
 QByteArray contents(const QString& file) {
     QFile f(file);

@@ -17,8 +17,8 @@ TEST_F(DocumentMatchTest, SameDocumentWhateverBlanksAndCase) {
         const char* payslipDni;
         bool accepted;
     } cases[] = {
-        {"12345678z", true},  {"12345678Z", true},  {" 12345678Z", true}, {"12345678z ", true},
-        {"12345678", false},  {"12345678Y", false}, {"1234 5678Z", false},   {"", false},
+        {"12345678z", true}, {"12345678Z", true},  {" 12345678Z", true},  {"12345678z ", true},
+        {"12345678", false}, {"12345678Y", false}, {"1234 5678Z", false}, {"", false},
     };
     for (const auto& c : cases) {
         Values v = payslipFor("202603", "0001", {{"Dni", c.payslipDni}});

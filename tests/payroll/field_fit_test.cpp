@@ -11,9 +11,22 @@ namespace {
 using runtime::Decimal;
 
 TEST(FieldFit, NumbersFitExactlyWhenTheirFieldTextDoes) {
-    const std::int64_t mantissas[] = {0,      1,         5,          9,           10,         99,
-                                      100,    12345,     99999,      100000,      999999999,  1000000000,
-                                      123456789012345,   999999999999999, 1000000000000000, 4000000000000000000};
+    const std::int64_t mantissas[] = {0,
+                                      1,
+                                      5,
+                                      9,
+                                      10,
+                                      99,
+                                      100,
+                                      12345,
+                                      99999,
+                                      100000,
+                                      999999999,
+                                      1000000000,
+                                      123456789012345,
+                                      999999999999999,
+                                      1000000000000000,
+                                      4000000000000000000};
     int compared = 0;
     for (std::int64_t m : mantissas) {
         for (int sign : {1, -1}) {
@@ -41,8 +54,8 @@ TEST(FieldFit, TextsFitWithoutTheirTrailingBlanks) {
         const char16_t* text;
         bool fits;
     };
-    const Case cases[] = {{u"", true},        {u"ABCD", true}, {u"ABCD    ", true}, {u"ABCDE", false},
-                          {u"  AB  ", true},  {u" ABCD", false}, {u"ÁÉÍÓ ", true},  {u"ÁÉÍÓÚ", false}};
+    const Case cases[] = {{u"", true},       {u"ABCD", true},   {u"ABCD    ", true}, {u"ABCDE", false},
+                          {u"  AB  ", true}, {u" ABCD", false}, {u"ÁÉÍÓ ", true},    {u"ÁÉÍÓÚ", false}};
     for (const Case& c : cases)
         EXPECT_EQ(payroll::fitsField(field, runtime::Value(QString::fromUtf16(c.text))), c.fits)
             << QString::fromUtf16(c.text).toStdString();

@@ -49,7 +49,7 @@ TEST(FieldLookup, OneLiteralNameAlternatingBetweenDictionariesGivesEachItsOwnPla
         int expected;
     };
     // The same characters each time, as a literal name at one place in the code.
-    const Case cases[] = {{&first, 3}, {&second, 2}, {&first, 3}, {&third, 0}, {&empty, 0},
+    const Case cases[] = {{&first, 3}, {&second, 2}, {&first, 3},  {&third, 0}, {&empty, 0},
                           {&first, 3}, {&first, 3},  {&second, 2}, {&third, 0}, {&second, 2}};
     for (const Case& c : cases) {
         const QString& name = QStringLiteral("Gamma");
@@ -128,7 +128,8 @@ TEST(FieldLookup, ACopyOfAKeptDictionaryChangedAfterwardsIsSearched) {
 TEST(FieldLookup, DictionariesMadeOneAfterAnotherAreEachSearched) {
     // A dictionary destroyed and another made in its place may share storage.
     for (int k = 0; k < 4; ++k) {
-        const Dictionary dict = k % 2 == 0 ? dictionaryOf({"Cero", "Uno", "Dos"}) : dictionaryOf({"Dos", "Cero"});
+        const Dictionary dict =
+            k % 2 == 0 ? dictionaryOf({"Cero", "Uno", "Dos"}) : dictionaryOf({"Dos", "Cero"});
         const QString& name = QStringLiteral("Dos");
         EXPECT_EQ(fieldPos(dict, name), k % 2 == 0 ? 3 : 1) << k;
         EXPECT_EQ(fieldPos(dict, QStringLiteral("cero")), k % 2 == 0 ? 1 : 2) << k;

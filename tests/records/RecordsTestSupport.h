@@ -28,7 +28,9 @@ using runtime::Decimal;
 using runtime::Value;
 using Fields = std::vector<std::pair<const char*, Value>>;
 
-inline Decimal dec(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
+inline Decimal dec(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
 
 // Appends a record with the given fields.
 inline uint32_t addRecord(const QString& table, const Fields& fields) {
@@ -62,7 +64,9 @@ inline QString textOf(const QString& table, uint32_t recno, const char* field) {
 }
 
 // The page `index` of the running record dialog's folder.
-inline kit::Form& page(kit::Dialog& dialog, int index) { return kit::Folder::of(dialog, 103).page(index); }
+inline kit::Form& page(kit::Dialog& dialog, int index) {
+    return kit::Folder::of(dialog, 103).page(index);
+}
 
 // Clicks Accept; when the dialog is still open afterwards (a check refused)
 // it is left as Cancel would, so that a failing test never hangs in its loop.

@@ -45,7 +45,8 @@ TEST_F(EmployerFormTest, NewEmployerGetsTheFirstNumberAndTheStoredDocument) {
 }
 
 TEST_F(EmployerFormTest, EditingShowsTheNameInTheCaptionAndWritesUnderALock) {
-    const uint32_t recno = addRecord(kEmp, {{"NumCliente", "0001"}, {"Nombre", "García"}, {"Nif", "012345678Z"}});
+    const uint32_t recno =
+        addRecord(kEmp, {{"NumCliente", "0001"}, {"Nombre", "García"}, {"Nif", "012345678Z"}});
     runtime::Database::require(kEmp).goTo(recno);
     QString caption, heading, name;
     InDialog body([&](kit::Dialog& dialog) {

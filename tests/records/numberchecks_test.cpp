@@ -24,23 +24,20 @@ const QString kNaf = QStringLiteral(u"Número de afiliación incorrecto");
 const QString kCcc = QStringLiteral("Incorrecto");
 const QString kBlank10 = QString(10, u' ');
 
-Case doc(const char* input, const char* stored, const char* key, const QString& error = {})
-{
-    return {Kind::Document, QString::fromUtf8(input), QString::fromUtf8(stored), QString::fromUtf8(key), error};
+Case doc(const char* input, const char* stored, const char* key, const QString& error = {}) {
+    return {Kind::Document, QString::fromUtf8(input), QString::fromUtf8(stored), QString::fromUtf8(key),
+            error};
 }
 
-Case naf(const char* input, const QString& error = {})
-{
+Case naf(const char* input, const QString& error = {}) {
     return {Kind::Affiliation, QString::fromUtf8(input), std::nullopt, std::nullopt, error};
 }
 
-Case ccc(const char* input, const QString& error = {})
-{
+Case ccc(const char* input, const QString& error = {}) {
     return {Kind::Account, QString::fromUtf8(input), std::nullopt, std::nullopt, error};
 }
 
-const std::vector<Case>& cases()
-{
+const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
         // Empty documents are allowed.
         doc("", "          ", ""),
@@ -90,7 +87,7 @@ const std::vector<Case>& cases()
         naf("280123456742"),
         naf(" 281234567840 "),
         naf("281234567841", kNaf),
-        naf("280123456785", kNaf), // control of the plain 10 digits, not the published rule
+        naf("280123456785", kNaf),  // control of the plain 10 digits, not the published rule
         naf("28/12345678/40", kNaf),
         naf("28123456784", kNaf),
         naf("28123456784A", kNaf),
@@ -101,45 +98,44 @@ const std::vector<Case>& cases()
         ccc("28012345652"),
         ccc(" 28012345652 "),
         ccc("28123456743", kCcc),
-        ccc("28012345666", kCcc), // control of the plain 9 digits, not the published rule
+        ccc("28012345666", kCcc),  // control of the plain 9 digits, not the published rule
         ccc("2812345674", kCcc),
         ccc("2812345674A", kCcc),
     };
     return table;
 }
 
-QString describe(const Case& c) { return QStringLiteral("input \"%1\"").arg(c.input); }
+QString describe(const Case& c) {
+    return QStringLiteral("input \"%1\"").arg(c.input);
+}
 
-TEST(NumberChecks, EveryCaseOfTheTable)
-{
+TEST(NumberChecks, EveryCaseOfTheTable) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(describe(c).toStdString());
         QString error = QStringLiteral("left over");
         switch (c.kind) {
-        case Kind::Document:
-            EXPECT_EQ(QZDOCFMT(c.input, error), *c.stored);
-            EXPECT_EQ(error, c.error);
-            EXPECT_EQ(QZDOCKEY(c.input), *c.key);
-            break;
-        case Kind::Affiliation:
-            EXPECT_EQ(QZCHKSS(c.input, error), c.error.isEmpty());
-            EXPECT_EQ(error, c.error);
-            break;
-        case Kind::Account:
-            EXPECT_EQ(QZCHKCCC(c.input, error), c.error.isEmpty());
-            EXPECT_EQ(error, c.error);
-            break;
+            case Kind::Document:
+                EXPECT_EQ(QZDOCFMT(c.input, error), *c.stored);
+                EXPECT_EQ(error, c.error);
+                EXPECT_EQ(QZDOCKEY(c.input), *c.key);
+                break;
+            case Kind::Affiliation:
+                EXPECT_EQ(QZCHKSS(c.input, error), c.error.isEmpty());
+                EXPECT_EQ(error, c.error);
+                break;
+            case Kind::Account:
+                EXPECT_EQ(QZCHKCCC(c.input, error), c.error.isEmpty());
+                EXPECT_EQ(error, c.error);
+                break;
         }
     }
 }
 
 // A stored form read back (as the forms and the import do) must stay the same
 // document with the same key as the text it came from.
-TEST(NumberChecks, StoredFormsAreStableAndKeepTheirKey)
-{
+TEST(NumberChecks, StoredFormsAreStableAndKeepTheirKey) {
     for (const Case& c : cases()) {
-        if (c.kind != Kind::Document || !c.error.isEmpty())
-            continue;
+        if (c.kind != Kind::Document || !c.error.isEmpty()) continue;
         SCOPED_TRACE(describe(c).toStdString());
         QString error;
         EXPECT_EQ(QZDOCFMT(*c.stored, error), *c.stored);
@@ -148,8 +144,7 @@ TEST(NumberChecks, StoredFormsAreStableAndKeepTheirKey)
     }
 }
 
-TEST(NumberChecks, SiblingNieFormBecomesTheStoredForm)
-{
+TEST(NumberChecks, SiblingNieFormBecomesTheStoredForm) {
     EXPECT_EQ(QZNIEVELARNO(QStringLiteral("0X1234567L")), QStringLiteral("X01234567L"));
     EXPECT_EQ(QZNIEVELARNO(QStringLiteral("0Z1234567R")), QStringLiteral("Z01234567R"));
     for (const char* unchanged : {"X01234567L", "0X123456LL", "0K1234567L", "0X1234567", "0X12345678", ""}) {
@@ -158,18 +153,16 @@ TEST(NumberChecks, SiblingNieFormBecomesTheStoredForm)
     }
 }
 
-TEST(NumberChecks, AccountControlDigits)
-{
-    struct Row { const char* province; const char* number; const char* control; };
+TEST(NumberChecks, AccountControlDigits) {
+    struct Row {
+        const char* province;
+        const char* number;
+        const char* control;
+    };
     const Row rows[] = {
-        {"28", "1234567", "42"},
-        {"28", "0123456", "52"}, // a leading zero of 7 digits is dropped
-        {"28", "123456", "52"},
-        {"28", "12345", "06"},   // up to 5 digits are padded to 6
-        {"28", "123", "06"},
-        {" 28 ", " 1234567 ", "42"},
-        {"28", "", "  "},
-        {"28", "   ", "  "},
+        {"28", "1234567", "42"}, {"28", "0123456", "52"},  // a leading zero of 7 digits is dropped
+        {"28", "123456", "52"},  {"28", "12345", "06"},    // up to 5 digits are padded to 6
+        {"28", "123", "06"},     {" 28 ", " 1234567 ", "42"}, {"28", "", "  "}, {"28", "   ", "  "},
     };
     for (const Row& row : rows)
         EXPECT_EQ(QZCTRL97(QString::fromUtf8(row.province), QString::fromUtf8(row.number)),
@@ -177,8 +170,7 @@ TEST(NumberChecks, AccountControlDigits)
             << row.province << "/" << row.number;
 }
 
-TEST(NumberChecks, SmallHelpers)
-{
+TEST(NumberChecks, SmallHelpers) {
     EXPECT_EQ(QZNORM(QStringLiteral(u" ñ-1.2 3 ")), QStringLiteral(u"Ñ123"));
     EXPECT_EQ(QZSINCEROS(QStringLiteral("000")), QStringLiteral("0"));
     EXPECT_EQ(QZSINCEROS(QStringLiteral("00120")), QStringLiteral("120"));
@@ -193,4 +185,4 @@ TEST(NumberChecks, SmallHelpers)
     EXPECT_EQ(QZLETRANIF(23), QStringLiteral("T"));
 }
 
-} // namespace
+}  // namespace

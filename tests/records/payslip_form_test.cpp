@@ -20,20 +20,33 @@ protected:
         RecordsTest::SetUp();
         addOfficialRateTable("2026");
         addRecord(QStringLiteral("HEMPRESA"), {{"NumCliente", "0001"}, {"Nombre", "EMPLEADORA"}});
-        addRecord(QStringLiteral("HTRABAJA"),
-                  {{"NumTrabaja", "0001"}, {"DniTra", "012345678Z"}, {"NombreTra", "ANA PRUEBA"},
-                   {"Antiguedad", Date(2020, 1, 1)}, {"Contrato", "I"}, {"Jornada", "C"}, {"Modo", "M"},
-                   {"SalarioFij", Decimal(1000)}, {"ClaveTra", "00010001"}});
+        addRecord(QStringLiteral("HTRABAJA"), {{"NumTrabaja", "0001"},
+                                               {"DniTra", "012345678Z"},
+                                               {"NombreTra", "ANA PRUEBA"},
+                                               {"Antiguedad", Date(2020, 1, 1)},
+                                               {"Contrato", "I"},
+                                               {"Jornada", "C"},
+                                               {"Modo", "M"},
+                                               {"SalarioFij", Decimal(1000)},
+                                               {"ClaveTra", "00010001"}});
     }
     uint32_t addPayslip(const char* month) {
         return addRecord(kNom, {{"AnMesNum", Value(QString::fromLatin1(month) + QStringLiteral("0001"))},
-                                {"NumTra", "0001"}, {"Dni", "012345678Z"}, {"Nombre", "ANA PRUEBA"},
-                                {"Contrato", "I"}, {"Modo", "M"}, {"Salario", Decimal(1000)},
-                                {"PorIRPF", Decimal(2)}, {"ClaveNom", "00010001"}, {"AnMes", "199901"}});
+                                {"NumTra", "0001"},
+                                {"Dni", "012345678Z"},
+                                {"Nombre", "ANA PRUEBA"},
+                                {"Contrato", "I"},
+                                {"Modo", "M"},
+                                {"Salario", Decimal(1000)},
+                                {"PorIRPF", Decimal(2)},
+                                {"ClaveNom", "00010001"},
+                                {"AnMes", "199901"}});
     }
 };
 
-QString say(kit::Form& form, int id) { return kit::Say::of(form, id).text(); }
+QString say(kit::Form& form, int id) {
+    return kit::Say::of(form, id).text();
+}
 
 TEST_F(PayslipFormTest, FiguresFollowTheSalaryTypedAndAreSaved) {
     const uint32_t recno = addPayslip("202603");
@@ -66,7 +79,8 @@ TEST_F(PayslipFormTest, FiguresFollowTheSalaryTypedAndAreSaved) {
     EXPECT_NE(after[1], opening[1]);
     EXPECT_EQ(fieldOf(kNom, recno, "Salario"), Value(Decimal(1200)));
     EXPECT_EQ(fieldOf(kNom, recno, "TotDev"), Value(Decimal(1200)));
-    const Decimal deductions = fieldOf(kNom, recno, "TotTra").number() + fieldOf(kNom, recno, "ImpIRPF").number();
+    const Decimal deductions =
+        fieldOf(kNom, recno, "TotTra").number() + fieldOf(kNom, recno, "ImpIRPF").number();
     EXPECT_EQ(after[1], runtime::transform(deductions, QStringLiteral("@E 999,999.99")).trimmed());
     EXPECT_EQ(fieldOf(kNom, recno, "ImpIRPF"), Value(Decimal(24)));
     EXPECT_EQ(textOf(kNom, recno, "AnMes"), QStringLiteral("202603"));  // derived again from AnMesNum
@@ -106,7 +120,8 @@ TEST_F(PayslipFormTest, APayslipThatCannotBeCalculatedIsNotOpened) {
         EXPECT_FALSE(QZFICHA(kNom, false, QStringLiteral("Nómina de ANA PRUEBA")));
         shown = script.shown();
     }
-    kit::MessageScript::setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    kit::MessageScript::setFailureReporter(
+        [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     EXPECT_FALSE(opened);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("stop|"))) << shown[0].toStdString();
@@ -140,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextCase{"TipoCC", false, true, "--"}, TextCase{"TipoCC", true, false, "23,60"},
                       TextCase{"TipoMEIT", true, true, "0,00"}, TextCase{"BenTotal", true, false, "--"},
                       TextCase{"EmpNeto", true, false, "--"}, TextCase{"BenTotal", false, true, "90,01"},
-                      TextCase{"DEDUCIR", false, false, "1.234,56"}, TextCase{"TotDev", true, true, "123.456,78"}));
-
+                      TextCase{"DEDUCIR", false, false, "1.234,56"},
+                      TextCase{"TotDev", true, true, "123.456,78"}));
 
 }  // namespace
 }  // namespace records_tests

@@ -60,7 +60,8 @@ TEST_F(RecordsTest, EditedRateTableShowsItsYearAndKeepsTheCaption) {
     EXPECT_EQ(caption, QStringLiteral("Tabla por año"));
     EXPECT_EQ(year, QStringLiteral("2026"));
     const char* const expected[7] = {"18,88", "0,75", "1,10", "1,34", "0,04", "1,50", "12,98"};
-    for (int row = 0; row < 7; ++row) EXPECT_EQ(effective[row], QString::fromLatin1(expected[row])) << row + 1;
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(effective[row], QString::fromLatin1(expected[row])) << row + 1;
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ test_support::HeldTable lockedElsewhere(uint32_t recno) {
 }
 
 TEST_F(RecordsTest, ARecordLockedByAnotherProcessIsNotWritten) {
-    const uint32_t recno =
-        addRecord(QStringLiteral("HEMPRESA"), {{"NumCliente", "0001"}, {"Nombre", "ANTES"}, {"Nif", "012345678Z"}});
+    const uint32_t recno = addRecord(QStringLiteral("HEMPRESA"),
+                                     {{"NumCliente", "0001"}, {"Nombre", "ANTES"}, {"Nif", "012345678Z"}});
     runtime::Database::require(QStringLiteral("HEMPRESA")).goTo(recno);
     const test_support::HeldTable other = lockedElsewhere(recno);
     ASSERT_TRUE(other.held());

@@ -10,8 +10,11 @@ namespace {
 
 TEST_F(RecordsTest, APayslipSaveDerivesItsKeysWhateverTheRecordHeld) {
     const QString table = QStringLiteral("HNOMINA");
-    const uint32_t recno = addRecord(table, {{"AnMesNum", "2026040007"}, {"NumTra", "12"}, {"ClaveNom", "XXXXXXXX"},
-                                             {"AnMes", "000000"}, {"Anotacion", "antes"}});
+    const uint32_t recno = addRecord(table, {{"AnMesNum", "2026040007"},
+                                             {"NumTra", "12"},
+                                             {"ClaveNom", "XXXXXXXX"},
+                                             {"AnMes", "000000"},
+                                             {"Anotacion", "antes"}});
     runtime::Database::require(table).goTo(recno);
     const Dictionary dict = QZDEF(table);
     Values values = QZREGISTRO(table);
@@ -30,10 +33,12 @@ TEST_F(RecordsTest, ANewWorkerGetsARelationKeyOnlyForASelectedEmployer) {
     payroll::setValue(dict, values, QStringLiteral("NumTrabaja"), QStringLiteral("0042"));
     kit::MessageScript script;
     ASSERT_TRUE(saveRecord(table, dict, values, true));
-    EXPECT_EQ(runtime::Database::require(table).fieldGet(QStringLiteral("ClaveTra")).text().trimmed(), QString());
+    EXPECT_EQ(runtime::Database::require(table).fieldGet(QStringLiteral("ClaveTra")).text().trimmed(),
+              QString());
     NewWorkerEmployer = QStringLiteral("0003");
     ASSERT_TRUE(saveRecord(table, dict, values, true));
-    EXPECT_EQ(runtime::Database::require(table).fieldGet(QStringLiteral("ClaveTra")).text(), QStringLiteral("00030042"));
+    EXPECT_EQ(runtime::Database::require(table).fieldGet(QStringLiteral("ClaveTra")).text(),
+              QStringLiteral("00030042"));
     EXPECT_EQ(runtime::Database::require(table).recNo(), 2u);
 }
 

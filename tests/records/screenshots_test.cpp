@@ -18,25 +18,52 @@ protected:
         RecordsTest::SetUp();
         QDir().mkpath(folder_);
         addOfficialRateTable("2026");
-        addRecord(QStringLiteral("HEMPRESA"),
-                  {{"NumCliente", "0001"}, {"Nombre", "García López, Ana"}, {"Nif", "012345678Z"},
-                   {"Naf", "28123456742"}, {"Telefono", "912345678"}, {"Correo", "ana.garcia@example.org"},
-                   {"SgDomi", "CL"}, {"Domicilio", "Mayor"}, {"NumDomi", "12, 3º B"}, {"Cpostal", "28013"},
-                   {"Localidad", "Madrid"}, {"Provincia", "Madrid"}});
-        addRecord(QStringLiteral("HTRABAJA"),
-                  {{"NumTrabaja", "0001"}, {"DniTra", "X01234567L"}, {"NombreTra", "Lucía Pérez Ñúñez"},
-                   {"NaciTra", Date(1980, 5, 17)}, {"NafTra", "281234567840"}, {"SgTra", "AV"},
-                   {"DomiTra", "de la Constitución"}, {"NumDoTra", "7"}, {"CposTra", "28045"},
-                   {"LocaTra", "Madrid"}, {"ProvinTra", "Madrid"}, {"MovilTra", "612345678"},
-                   {"Correo", "lucia@example.org"}, {"CateTra", "Cuidadora"}, {"Antiguedad", Date(2020, 1, 1)},
-                   {"Contrato", "I"}, {"Jornada", "C"}, {"Modo", "M"}, {"SalarioFij", Decimal(1000)},
-                   {"NumPagas", Decimal(2)}, {"PagasEx", Decimal(500)}, {"IrpfTra", Decimal(2)},
-                   {"ClaveTra", "00010001"}});
-        addRecord(QStringLiteral("HNOMINA"),
-                  {{"AnMesNum", "2026030001"}, {"NumTra", "0001"}, {"Dni", "X01234567L"},
-                   {"Nombre", "Lucía Pérez Ñúñez"}, {"Contrato", "I"}, {"Modo", "M"}, {"Salario", Decimal(1000)},
-                   {"PorIRPF", Decimal(2)}, {"ClaveNom", "00010001"}, {"AnMes", "202603"},
-                   {"Anotacion", "Marzo"}});
+        addRecord(QStringLiteral("HEMPRESA"), {{"NumCliente", "0001"},
+                                               {"Nombre", "García López, Ana"},
+                                               {"Nif", "012345678Z"},
+                                               {"Naf", "28123456742"},
+                                               {"Telefono", "912345678"},
+                                               {"Correo", "ana.garcia@example.org"},
+                                               {"SgDomi", "CL"},
+                                               {"Domicilio", "Mayor"},
+                                               {"NumDomi", "12, 3º B"},
+                                               {"Cpostal", "28013"},
+                                               {"Localidad", "Madrid"},
+                                               {"Provincia", "Madrid"}});
+        addRecord(QStringLiteral("HTRABAJA"), {{"NumTrabaja", "0001"},
+                                               {"DniTra", "X01234567L"},
+                                               {"NombreTra", "Lucía Pérez Ñúñez"},
+                                               {"NaciTra", Date(1980, 5, 17)},
+                                               {"NafTra", "281234567840"},
+                                               {"SgTra", "AV"},
+                                               {"DomiTra", "de la Constitución"},
+                                               {"NumDoTra", "7"},
+                                               {"CposTra", "28045"},
+                                               {"LocaTra", "Madrid"},
+                                               {"ProvinTra", "Madrid"},
+                                               {"MovilTra", "612345678"},
+                                               {"Correo", "lucia@example.org"},
+                                               {"CateTra", "Cuidadora"},
+                                               {"Antiguedad", Date(2020, 1, 1)},
+                                               {"Contrato", "I"},
+                                               {"Jornada", "C"},
+                                               {"Modo", "M"},
+                                               {"SalarioFij", Decimal(1000)},
+                                               {"NumPagas", Decimal(2)},
+                                               {"PagasEx", Decimal(500)},
+                                               {"IrpfTra", Decimal(2)},
+                                               {"ClaveTra", "00010001"}});
+        addRecord(QStringLiteral("HNOMINA"), {{"AnMesNum", "2026030001"},
+                                              {"NumTra", "0001"},
+                                              {"Dni", "X01234567L"},
+                                              {"Nombre", "Lucía Pérez Ñúñez"},
+                                              {"Contrato", "I"},
+                                              {"Modo", "M"},
+                                              {"Salario", Decimal(1000)},
+                                              {"PorIRPF", Decimal(2)},
+                                              {"ClaveNom", "00010001"},
+                                              {"AnMes", "202603"},
+                                              {"Anotacion", "Marzo"}});
     }
 
     void shoot(const QString& table, const QString& title, const QString& stem) {
@@ -49,7 +76,8 @@ protected:
                 folder.setCurrentPage(i);
                 kit::DialogDriver::settle();
                 QApplication::processEvents();
-                const QString file = QDir(folder_).filePath(QStringLiteral("records-%1-%2.png").arg(stem).arg(i + 1));
+                const QString file =
+                    QDir(folder_).filePath(QStringLiteral("records-%1-%2.png").arg(stem).arg(i + 1));
                 EXPECT_TRUE(dialog.grab().save(file)) << file.toStdString();
             }
             dialog.end(false);
@@ -65,7 +93,8 @@ protected:
 TEST_F(RecordScreenshots, EveryFormAndPage) {
     shoot(QStringLiteral("HEMPRESA"), QStringLiteral("Ficha del empleador"), QStringLiteral("employer"));
     shoot(QStringLiteral("HTRABAJA"), QStringLiteral("Ficha de la trabajadora"), QStringLiteral("worker"));
-    shoot(QStringLiteral("HNOMINA"), QStringLiteral("Nómina de Lucía Pérez Ñúñez"), QStringLiteral("payslip"));
+    shoot(QStringLiteral("HNOMINA"), QStringLiteral("Nómina de Lucía Pérez Ñúñez"),
+          QStringLiteral("payslip"));
     shoot(QStringLiteral("HTABLAS"), QStringLiteral("Tabla por año"), QStringLiteral("ratetable"));
 }
 

@@ -20,8 +20,8 @@ struct ValidationCase {
     const char* name;
     const char* table;
     bool isNew;
-    std::function<void()> setup;                  // records in the tables; the current record for an edit
-    std::function<void(kit::Dialog&)> fill;       // what the user types before Accept
+    std::function<void()> setup;             // records in the tables; the current record for an edit
+    std::function<void(kit::Dialog&)> fill;  // what the user types before Accept
     std::vector<Box> boxes;
 };
 
@@ -44,7 +44,8 @@ std::function<void(kit::Dialog&)> type(int pageIndex, std::vector<std::pair<int,
     };
 }
 
-std::function<void(kit::Dialog&)> both(std::function<void(kit::Dialog&)> a, std::function<void(kit::Dialog&)> b) {
+std::function<void(kit::Dialog&)> both(std::function<void(kit::Dialog&)> a,
+                                       std::function<void(kit::Dialog&)> b) {
     return [a, b](kit::Dialog& d) {
         a(d);
         b(d);
@@ -57,49 +58,105 @@ const QString kCopied = QStringLiteral(
 
 std::vector<ValidationCase> cases() {
     return {
-        {"EmployerWithoutName", "HEMPRESA", true, [] {}, nothing,
+        {"EmployerWithoutName",
+         "HEMPRESA",
+         true,
+         [] {},
+         nothing,
          {{BoxKind::Info, "Ficha", QStringLiteral("Falta el nombre.")}}},
-        {"EmployerWithABadStoredDocument", "HEMPRESA", false,
-         [] { emp({{"NumCliente", "0001"}, {"Nombre", "E"}, {"Nif", "12345678"}}); }, nothing,
+        {"EmployerWithABadStoredDocument",
+         "HEMPRESA",
+         false,
+         [] {
+             emp({{"NumCliente", "0001"}, {"Nombre", "E"}, {"Nif", "12345678"}});
+         },
+         nothing,
          {{BoxKind::Stop, "Atencion", QStringLiteral("DNI/NIE incorrecto")}}},
-        {"EmployerWithABadAccountCode", "HEMPRESA", false,
-         [] { emp({{"NumCliente", "0001"}, {"Nombre", "E"}, {"Naf", "2812345674"}}); }, nothing,
+        {"EmployerWithABadAccountCode",
+         "HEMPRESA",
+         false,
+         [] {
+             emp({{"NumCliente", "0001"}, {"Nombre", "E"}, {"Naf", "2812345674"}});
+         },
+         nothing,
          {{BoxKind::Stop, "Atencion", QStringLiteral("Incorrecto")}}},
-        {"EmployerDocumentOfAnotherEmployer", "HEMPRESA", true,
-         [] { emp({{"NumCliente", "0001"}, {"Nombre", "E"}, {"Nif", "012345678Z"}}); },
+        {"EmployerDocumentOfAnotherEmployer",
+         "HEMPRESA",
+         true,
+         [] {
+             emp({{"NumCliente", "0001"}, {"Nombre", "E"}, {"Nif", "012345678Z"}});
+         },
          type(0, {{1001, "OTRA"}, {1003, "12345678Z"}}),
          {{BoxKind::Stop, "Ficha", QStringLiteral("Ya existe un registro con ese NIF/DNI.")}}},
-        {"WorkerWithABadAffiliationNumber", "HTRABAJA", false,
-         [] { tra({{"NumTrabaja", "0001"}, {"NombreTra", "T"}, {"NafTra", "28/12345678/"}}); }, nothing,
+        {"WorkerWithABadAffiliationNumber",
+         "HTRABAJA",
+         false,
+         [] {
+             tra({{"NumTrabaja", "0001"}, {"NombreTra", "T"}, {"NafTra", "28/12345678/"}});
+         },
+         nothing,
          {{BoxKind::Stop, "Atencion", QStringLiteral("Número de afiliación incorrecto")}}},
-        {"NewWorkerAlreadyWithTheSameEmployer", "HTRABAJA", true,
-         [] { tra({{"NumTrabaja", "0001"}, {"NombreTra", "T"}, {"DniTra", "012345678Z"}, {"ClaveTra", "00010001"}}); },
+        {"NewWorkerAlreadyWithTheSameEmployer",
+         "HTRABAJA",
+         true,
+         [] {
+             tra({{"NumTrabaja", "0001"},
+                  {"NombreTra", "T"},
+                  {"DniTra", "012345678Z"},
+                  {"ClaveTra", "00010001"}});
+         },
          type(0, {{1003, "12345678Z"}}),
          {{BoxKind::Info, "Nueva alta", kCopied},
-          {BoxKind::Stop, "Atencion", QStringLiteral("Ese/a trabajador/a ya está de alta con ese/a empleador/a")}}},
-        {"NewWorkerWithRegistrationDateAnsweredNo", "HTRABAJA", true,
-         [] { tra({{"NumTrabaja", "0001"}, {"NombreTra", "T"}, {"DniTra", "012345678Z"}, {"ClaveTra", "00010001"}}); },
+          {BoxKind::Stop, "Atencion",
+           QStringLiteral("Ese/a trabajador/a ya está de alta con ese/a empleador/a")}}},
+        {"NewWorkerWithRegistrationDateAnsweredNo",
+         "HTRABAJA",
+         true,
+         [] {
+             tra({{"NumTrabaja", "0001"},
+                  {"NombreTra", "T"},
+                  {"DniTra", "012345678Z"},
+                  {"ClaveTra", "00010001"}});
+         },
          both(type(0, {{1003, "12345678Z"}}), type(1, {{1002, "01032026"}})),
          {{BoxKind::Info, "Nueva alta", kCopied},
           {BoxKind::YesNo, "Nueva alta",
-           QStringLiteral("Ya hay otra alta con ese DNI/NIE.\r\nSe crea una nueva alta de la misma persona. Continuar?"),
+           QStringLiteral(
+               "Ya hay otra alta con ese DNI/NIE.\r\nSe crea una nueva alta de la misma persona. Continuar?"),
            false}}},
-        {"LeavingDateBeforeRegistrationDate", "HTRABAJA", true, [] {},
+        {"LeavingDateBeforeRegistrationDate",
+         "HTRABAJA",
+         true,
+         [] {},
          both(type(0, {{1001, "T"}}), type(1, {{1002, "01032026"}, {1004, "28022026"}})),
          {{BoxKind::Stop, "Ficha", kLeavingBeforeRegistration}}},
-        {"BadDocumentTypedThenAccept", "HEMPRESA", true, [] {},
+        {"BadDocumentTypedThenAccept",
+         "HEMPRESA",
+         true,
+         [] {},
          [](kit::Dialog& dialog) {
              kit::DialogDriver form(page(dialog, 0));
              form.typeInto(1001, QStringLiteral("E"));
              form.typeInto(1003, QStringLiteral("12345678"));  // Accept is clicked with the focus here
          },
          {{BoxKind::Stop, "Atencion", QStringLiteral("DNI/NIE incorrecto")}}},
-        {"RateTableWithoutYear", "HTABLAS", true, [] {}, nothing,
+        {"RateTableWithoutYear",
+         "HTABLAS",
+         true,
+         [] {},
+         nothing,
          {{BoxKind::Info, "Ficha", QStringLiteral("Falta el año de la tabla.")}}},
-        {"RateTableWithANegativeRate", "HTABLAS", false,
-         [] { addRecord(QStringLiteral("HTABLAS"), {{"Anyo", "2026"}, {"TipoCC", Decimal(-1)}}); }, nothing,
+        {"RateTableWithANegativeRate",
+         "HTABLAS",
+         false,
+         [] {
+             addRecord(QStringLiteral("HTABLAS"), {{"Anyo", "2026"}, {"TipoCC", Decimal(-1)}});
+         },
+         nothing,
          {{BoxKind::Stop, "Tabla del año", QStringLiteral("Porcentaje fuera de 0 a 100: TipoCC")}}},
-        {"ImportedNumberWiderThanItsField", "HTRABAJA", true,
+        {"ImportedNumberWiderThanItsField",
+         "HTRABAJA",
+         true,
          [] {
              siblingImport() = [](const QString&, Values& values, const QString&, const QString&) {
                  const Dictionary dict = QZDEF(QStringLiteral("HTRABAJA"));
@@ -111,8 +168,9 @@ std::vector<ValidationCase> cases() {
          },
          type(0, {{1003, "12345678Z"}}),
          {{BoxKind::Stop, "Ficha",
-           QStringLiteral("El valor de Salario mensual (SalarioFij) no cabe en el campo (7 posiciones, 2 decimales). "
-                          "Corrija ese dato.")}}},
+           QStringLiteral(
+               "El valor de Salario mensual (SalarioFij) no cabe en el campo (7 posiciones, 2 decimales). "
+               "Corrija ese dato.")}}},
     };
 }
 
@@ -127,7 +185,8 @@ TEST_P(ValidationMessages, AcceptShowsTheMessageAndKeepsTheFormOpen) {
     if (table == QLatin1String("HTRABAJA") && c.isNew) NewWorkerEmployer = QStringLiteral("0001");
     const uint32_t recordsBefore = runtime::Database::require(table).lastRec();
     kit::MessageScript script;
-    for (const Box& box : c.boxes) script.expect(box.kind, QString::fromUtf8(box.title), box.text, box.answer);
+    for (const Box& box : c.boxes)
+        script.expect(box.kind, QString::fromUtf8(box.title), box.text, box.answer);
     bool stillOpen = false;
     InDialog body([&](kit::Dialog& dialog) {
         c.fill(dialog);
@@ -143,16 +202,20 @@ TEST_P(ValidationMessages, AcceptShowsTheMessageAndKeepsTheFormOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCheck, ValidationMessages, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<ValidationCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ValidationCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(RecordsTest, ASecondRegistrationWithRegistrationDateAnsweredYesIsWritten) {
-    addRecord(QStringLiteral("HTRABAJA"),
-              {{"NumTrabaja", "0001"}, {"NombreTra", "T"}, {"DniTra", "012345678Z"}, {"ClaveTra", "00010001"}});
+    addRecord(
+        QStringLiteral("HTRABAJA"),
+        {{"NumTrabaja", "0001"}, {"NombreTra", "T"}, {"DniTra", "012345678Z"}, {"ClaveTra", "00010001"}});
     NewWorkerEmployer = QStringLiteral("0001");
     kit::MessageScript script;
     script.info(QStringLiteral("Nueva alta"), kCopied)
         .yesNo(QStringLiteral("Nueva alta"),
-               QStringLiteral("Ya hay otra alta con ese DNI/NIE.\r\nSe crea una nueva alta de la misma persona. Continuar?"),
+               QStringLiteral("Ya hay otra alta con ese DNI/NIE.\r\nSe crea una nueva alta de la misma "
+                              "persona. Continuar?"),
                true);
     InDialog body([&](kit::Dialog& dialog) {
         type(0, {{1003, "12345678Z"}})(dialog);
@@ -166,9 +229,10 @@ TEST_F(RecordsTest, ASecondRegistrationWithRegistrationDateAnsweredYesIsWritten)
 }
 
 TEST_F(RecordsTest, AnEditedWorkerSharingItsDocumentIsAcceptedSilently) {
-    addRecord(QStringLiteral("HTRABAJA"), {{"NumTrabaja", "0001"}, {"NombreTra", "A"}, {"DniTra", "012345678Z"}});
-    const uint32_t second =
-        addRecord(QStringLiteral("HTRABAJA"), {{"NumTrabaja", "0002"}, {"NombreTra", "B"}, {"DniTra", "012345678Z"}});
+    addRecord(QStringLiteral("HTRABAJA"),
+              {{"NumTrabaja", "0001"}, {"NombreTra", "A"}, {"DniTra", "012345678Z"}});
+    const uint32_t second = addRecord(QStringLiteral("HTRABAJA"),
+                                      {{"NumTrabaja", "0002"}, {"NombreTra", "B"}, {"DniTra", "012345678Z"}});
     runtime::Database::require(QStringLiteral("HTRABAJA")).goTo(second);
     kit::MessageScript script;
     InDialog body([&](kit::Dialog& dialog) { acceptOrLeave(dialog); });

@@ -15,8 +15,12 @@ namespace {
 const QString kTra = QStringLiteral("HTRABAJA");
 const QString kNewWorker = QStringLiteral("Alta de trabajadora");
 
-bool radioOn(kit::Form& form, int id) { return form.widgetAs<QRadioButton>(id)->isChecked(); }
-bool enabled(kit::Form& form, int id) { return form.widget(id)->isEnabled(); }
+bool radioOn(kit::Form& form, int id) {
+    return form.widgetAs<QRadioButton>(id)->isChecked();
+}
+bool enabled(kit::Form& form, int id) {
+    return form.widget(id)->isEnabled();
+}
 
 class WorkerFormTest : public RecordsTest {
 protected:
@@ -76,11 +80,20 @@ TEST_F(WorkerFormTest, NewWorkerOpensWithDefaultsAndSwitchesSalaryMode) {
 }
 
 TEST_F(WorkerFormTest, EarlierRegistrationsGiveThePersonalDataOfTheLatestOnce) {
-    addRecord(kTra, {{"NumTrabaja", "0001"}, {"DniTra", "012345678Z"}, {"NombreTra", "ANTIGUA"},
-                     {"ClaveTra", "00020001"}, {"LocaTra", "Soria"}});
-    addRecord(kTra, {{"NumTrabaja", "0002"}, {"DniTra", "012345678Z"}, {"NombreTra", "RECIENTE"},
-                     {"ClaveTra", "00030002"}, {"LocaTra", "Toledo"}, {"HorasMes", Decimal(40)},
-                     {"Modo", "M"}, {"SalarioFij", Decimal(900)}, {"Antiguedad", Date(2021, 2, 1)}});
+    addRecord(kTra, {{"NumTrabaja", "0001"},
+                     {"DniTra", "012345678Z"},
+                     {"NombreTra", "ANTIGUA"},
+                     {"ClaveTra", "00020001"},
+                     {"LocaTra", "Soria"}});
+    addRecord(kTra, {{"NumTrabaja", "0002"},
+                     {"DniTra", "012345678Z"},
+                     {"NombreTra", "RECIENTE"},
+                     {"ClaveTra", "00030002"},
+                     {"LocaTra", "Toledo"},
+                     {"HorasMes", Decimal(40)},
+                     {"Modo", "M"},
+                     {"SalarioFij", Decimal(900)},
+                     {"Antiguedad", Date(2021, 2, 1)}});
     QString nameAfter, townAfter, hoursAfter, registrationAfter;
     int boxesAfterSecondLeave = 0;
     kit::MessageScript script;

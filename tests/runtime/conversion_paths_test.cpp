@@ -2,10 +2,10 @@
 // and Latin-1 text, plain date digits, fit tests that count instead of
 // writing). Each shortcut must give what the general path gives, most of all
 // at the edges where one hands over to the other.
-#include "tests/runtime/FieldInfoFor.h"
 #include "runtime/Cp1252.h"
 #include "runtime/FieldValue.h"
 #include "runtime/RuntimeError.h"
+#include "tests/runtime/FieldInfoFor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,43 @@ using runtime::Value;
 
 namespace {
 
-Decimal dec(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
+Decimal dec(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
 
-dbf::FieldInfo field(char type, int width, int decimals = 0) { return fieldInfoFor(type, width, decimals); }
+dbf::FieldInfo field(char type, int width, int decimals = 0) {
+    return fieldInfoFor(type, width, decimals);
+}
 
 // Numbers on both sides of 2^63 and 2^64 (where the 64-bit paths hand over),
 // negatives, zero with decimals and the 128-bit limit.
 const char* const kEdgeNumbers[] = {
-    "0", "0.00", "-0.004", "0.005", "-0.005", "0.000000000000000001", "-1", "7",
-    "9223372036854775807", "-9223372036854775807", "9223372036854775808", "-9223372036854775808",
-    "922337203685477580.7", "922337203685477580.8", "18446744073709551615", "18446744073709551616",
-    "-18446744073709551617", "9223372036854775.805", "-92233720368547758.075", "184467440737095516.155",
-    "999999999999999999", "1000000000000000000", "99999999999999999.995", "-123456789012345678.123456789012345678",
-    "170141183460469231731687303715884105727", "-170141183460469231731687303715884105727",
+    "0",
+    "0.00",
+    "-0.004",
+    "0.005",
+    "-0.005",
+    "0.000000000000000001",
+    "-1",
+    "7",
+    "9223372036854775807",
+    "-9223372036854775807",
+    "9223372036854775808",
+    "-9223372036854775808",
+    "922337203685477580.7",
+    "922337203685477580.8",
+    "18446744073709551615",
+    "18446744073709551616",
+    "-18446744073709551617",
+    "9223372036854775.805",
+    "-92233720368547758.075",
+    "184467440737095516.155",
+    "999999999999999999",
+    "1000000000000000000",
+    "99999999999999999.995",
+    "-123456789012345678.123456789012345678",
+    "170141183460469231731687303715884105727",
+    "-170141183460469231731687303715884105727",
     "12345678901234567890.123450000000000000",
 };
 
@@ -41,18 +65,19 @@ TEST(ConversionPaths, RoundingNextToThe64BitLimitIsHalfAwayFromZero) {
         const char* rounded;
     };
     const Case cases[] = {
-        {"9223372036854775.805", 2, "9223372036854775.81"},     // mantissa below 2^63
+        {"9223372036854775.805", 2, "9223372036854775.81"},  // mantissa below 2^63
         {"-9223372036854775.805", 2, "-9223372036854775.81"},
         {"9223372036854775.8049", 2, "9223372036854775.8"},
-        {"92233720368547758.075", 2, "92233720368547758.08"},   // mantissa above 2^63
+        {"92233720368547758.075", 2, "92233720368547758.08"},  // mantissa above 2^63
         {"-92233720368547758.075", 2, "-92233720368547758.08"},
-        {"184467440737095516.155", 2, "184467440737095516.16"}, // mantissa above 2^64
+        {"184467440737095516.155", 2, "184467440737095516.16"},  // mantissa above 2^64
         {"-0.005", 2, "-0.01"},
         {"0.0049999", 2, "0"},
         {"-0.0049999", 2, "0"},
         {"99999999999999999.995", 2, "100000000000000000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(dec(c.value).round(c.decimals).toString(), QLatin1String(c.rounded)) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(dec(c.value).round(c.decimals).toString(), QLatin1String(c.rounded)) << c.value;
 }
 
 TEST(ConversionPaths, ArithmeticAcrossThe64BitLimitIsExact) {
@@ -90,7 +115,8 @@ TEST(ConversionPaths, FitTestAgreesWithTheWrittenTextAtEveryWidth) {
                 bool wrote = false;
                 try {
                     wrote = d.toFieldBytes(width, decimals, &bytes);
-                } catch (const runtime::RuntimeError&) {  // too many digits for 128 bits: neither path answers
+                } catch (
+                    const runtime::RuntimeError&) {  // too many digits for 128 bits: neither path answers
                     EXPECT_THROW(d.fitsFieldText(width, decimals), runtime::RuntimeError) << text;
                     continue;
                 }
@@ -130,13 +156,15 @@ TEST(ConversionPaths, FitTestAgreesWithTheWrittenTextAtEveryWidth) {
 TEST(ConversionPaths, TextBytesMatchTheTableByteForByte) {
     // Every byte, alone and inside ASCII runs of the lengths bulk widening works in.
     for (int b = 0; b < 256; ++b) {
-        for (const size_t run : {size_t(0), size_t(1), size_t(7), size_t(15), size_t(16), size_t(31), size_t(40)}) {
+        for (const size_t run :
+             {size_t(0), size_t(1), size_t(7), size_t(15), size_t(16), size_t(31), size_t(40)}) {
             std::string bytes(run, 'a');
             bytes.insert(bytes.begin() + qsizetype(run / 2), static_cast<char>(b));
             const QString text = runtime::fromCp1252(bytes);
             ASSERT_EQ(text.size(), qsizetype(bytes.size()));
             for (size_t i = 0; i < bytes.size(); ++i)
-                ASSERT_EQ(text[qsizetype(i)].unicode(), runtime::cp1252ToUnicode(static_cast<unsigned char>(bytes[i])))
+                ASSERT_EQ(text[qsizetype(i)].unicode(),
+                          runtime::cp1252ToUnicode(static_cast<unsigned char>(bytes[i])))
                     << b << " in " << run;
         }
     }
@@ -183,9 +211,10 @@ TEST(ConversionPaths, TextFieldsTakeTheTextOrRefuseItAsConvertingItWholeDoes) {
         QStringLiteral("PEPA    "),
         QStringLiteral("PEPA  X"),
         QStringLiteral("€ ‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"),
-        QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D),  // the five undefined bytes
-        QStringLiteral("PEPA") + QChar(0x80),                                         // no byte for U+0080
-        QStringLiteral("PEPA       ") + QChar(0x2713),                                 // refused past the width too
+        QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) +
+            QChar(0x9D),                                // the five undefined bytes
+        QStringLiteral("PEPA") + QChar(0x80),           // no byte for U+0080
+        QStringLiteral("PEPA       ") + QChar(0x2713),  // refused past the width too
         QStringLiteral("PEPA") + QChar(0x0100),
         QStringLiteral("ÿ ñ ¿ ¡ º ª") + QChar(0xA0),
     };
@@ -196,15 +225,28 @@ TEST(ConversionPaths, TextFieldsTakeTheTextOrRefuseItAsConvertingItWholeDoes) {
 }
 
 TEST(ConversionPaths, DateAndNumberFieldsReadAsTheGeneralTextPathReadsThem) {
-    const char* const dates[] = {"20260331", "20240229", "20260229", "20261301", "20260100", "00000101", "99991231",
-                                 "00010101", "2026033 ", " 2026033", "        ", "",       "2026-3-1", "202603311",
-                                 "1234567\xA0", "\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0", "0000000"};
+    const char* const dates[] = {"20260331", "20240229",  "20260229",    "20261301",
+                                 "20260100", "00000101",  "99991231",    "00010101",
+                                 "2026033 ", " 2026033",  "        ",    "",
+                                 "2026-3-1", "202603311", "1234567\xA0", "\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0",
+                                 "0000000"};
     for (const char* bytes : dates) {
         const Date reference = Date::parseDtos(runtime::fromCp1252(bytes)).value_or(Date());
         EXPECT_EQ(runtime::valueFromField(field('D', 8), bytes), Value(reference)) << '"' << bytes << '"';
     }
-    const char* const numbers[] = {"   12.50", " 1.5\xA0", "\xA0" "3", "1.5\x85", "  -0.005", "        ", "12345678.9",
-                                   "9223372036854775808", "\xA0\xA0", "1\xA0" "2", "abc"};
+    const char* const numbers[] = {"   12.50",
+                                   " 1.5\xA0",
+                                   "\xA0"
+                                   "3",
+                                   "1.5\x85",
+                                   "  -0.005",
+                                   "        ",
+                                   "12345678.9",
+                                   "9223372036854775808",
+                                   "\xA0\xA0",
+                                   "1\xA0"
+                                   "2",
+                                   "abc"};
     for (const char* bytes : numbers) {
         for (int decimals : {0, 2}) {
             Decimal reference;

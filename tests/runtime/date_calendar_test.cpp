@@ -37,10 +37,10 @@ TEST(DateCalendar, EveryDayFrom1899To2101AgreesWithQDate) {
 }
 
 TEST(DateCalendar, EdgesOfTheDateRangeAndOfCenturiesAgreeWithQDate) {
-    const QDate days[] = {{1, 1, 1},      {1, 2, 28},     {1, 3, 1},      {1, 12, 31},   {4, 2, 29},
-                          {100, 2, 28},   {100, 3, 1},    {400, 2, 29},   {1582, 10, 4}, {1582, 10, 15},
-                          {1600, 2, 29},  {1700, 2, 28},  {1700, 3, 1},   {1800, 3, 1},  {2400, 2, 29},
-                          {2500, 3, 1},   {9999, 1, 1},   {9999, 2, 28},  {9999, 12, 31}};
+    const QDate days[] = {{1, 1, 1},     {1, 2, 28},    {1, 3, 1},     {1, 12, 31},   {4, 2, 29},
+                          {100, 2, 28},  {100, 3, 1},   {400, 2, 29},  {1582, 10, 4}, {1582, 10, 15},
+                          {1600, 2, 29}, {1700, 2, 28}, {1700, 3, 1},  {1800, 3, 1},  {2400, 2, 29},
+                          {2500, 3, 1},  {9999, 1, 1},  {9999, 2, 28}, {9999, 12, 31}};
     for (const QDate& q : days) expectSameAsQDate(q);
 }
 
@@ -48,9 +48,9 @@ TEST(DateCalendar, DaysThatDoNotExistOrLieOutsideTheRangeAreEmpty) {
     struct Case {
         int year, month, day;
     };
-    const Case cases[] = {{1900, 2, 29}, {2100, 2, 29}, {2023, 2, 29}, {2025, 4, 31}, {2025, 1, 0},
-                          {2025, 1, 32}, {2025, 0, 1},  {2025, 13, 1}, {0, 1, 1},     {-1, 1, 1},
-                          {10000, 1, 1}};
+    const Case cases[] = {{1900, 2, 29}, {2100, 2, 29}, {2023, 2, 29}, {2025, 4, 31},
+                          {2025, 1, 0},  {2025, 1, 32}, {2025, 0, 1},  {2025, 13, 1},
+                          {0, 1, 1},     {-1, 1, 1},    {10000, 1, 1}};
     for (const Case& c : cases)
         EXPECT_TRUE(Date(c.year, c.month, c.day).isEmpty()) << c.year << '-' << c.month << '-' << c.day;
     EXPECT_FALSE(Date(2000, 2, 29).isEmpty());

@@ -1,10 +1,10 @@
 // Field bytes written in place into a record buffer must be the bytes
 // fieldBytes() and Decimal::toFieldBytes() give, with the same errors, on both
 // sides of the 64-bit shortcut for numbers.
-#include "tests/runtime/FieldInfoFor.h"
 #include "runtime/Cp1252.h"
 #include "runtime/FieldValue.h"
 #include "runtime/RuntimeError.h"
+#include "tests/runtime/FieldInfoFor.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,13 @@ using runtime::Value;
 
 namespace {
 
-Decimal dec(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
+Decimal dec(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
 
-dbf::FieldInfo field(char type, int width, int decimals = 0) { return fieldInfoFor(type, width, decimals); }
+dbf::FieldInfo field(char type, int width, int decimals = 0) {
+    return fieldInfoFor(type, width, decimals);
+}
 
 // The bytes written in place (between guard bytes that must stay), or the
 // error's general code.
@@ -43,11 +47,34 @@ Written writeInPlace(const dbf::FieldInfo& f, const Value& value) {
 }
 
 const char* const kNumbers[] = {
-    "0", "0.00", "-0.004", "0.005", "-0.005", "-0.5", "0.5", "1", "-1", "7", "12.5", "-1234.565", "0.000000000000000001",
-    "0.123456789012345678", "-0.999999999999999999", "9223372036854775807", "-9223372036854775807", "9223372036854775808",
-    "-9223372036854775808", "922337203685477580.7", "92233720368547758.075", "-92233720368547758.075",
-    "999999999999999999", "1000000000000000000", "99999999999999999.995", "18446744073709551616",
-    "170141183460469231731687303715884105727", "-170141183460469231731687303715884105727",
+    "0",
+    "0.00",
+    "-0.004",
+    "0.005",
+    "-0.005",
+    "-0.5",
+    "0.5",
+    "1",
+    "-1",
+    "7",
+    "12.5",
+    "-1234.565",
+    "0.000000000000000001",
+    "0.123456789012345678",
+    "-0.999999999999999999",
+    "9223372036854775807",
+    "-9223372036854775807",
+    "9223372036854775808",
+    "-9223372036854775808",
+    "922337203685477580.7",
+    "92233720368547758.075",
+    "-92233720368547758.075",
+    "999999999999999999",
+    "1000000000000000000",
+    "99999999999999999.995",
+    "18446744073709551616",
+    "170141183460469231731687303715884105727",
+    "-170141183460469231731687303715884105727",
 };
 
 TEST(FieldWrite, NumbersInPlaceAreDecimalsFieldBytesAtEveryWidth) {
@@ -55,7 +82,8 @@ TEST(FieldWrite, NumbersInPlaceAreDecimalsFieldBytesAtEveryWidth) {
         const Decimal d = dec(text);
         for (int decimals : {0, 1, 2, 5, 17, 18, 19, 30}) {
             for (int width = 0; width <= 44; ++width) {
-                SCOPED_TRACE(std::string(text) + " in " + std::to_string(width) + "." + std::to_string(decimals));
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(width) + "." +
+                             std::to_string(decimals));
                 std::string expected;
                 int expectedCode = 0;
                 try {
@@ -71,8 +99,9 @@ TEST(FieldWrite, NumbersInPlaceAreDecimalsFieldBytesAtEveryWidth) {
                 }
                 // fieldBytes gives the same.
                 try {
-                    EXPECT_EQ(runtime::fieldBytes(field('N', width, decimals), Value(d), QStringLiteral("T.DBF")),
-                              expected);
+                    EXPECT_EQ(
+                        runtime::fieldBytes(field('N', width, decimals), Value(d), QStringLiteral("T.DBF")),
+                        expected);
                 } catch (const runtime::RuntimeError& e) {
                     EXPECT_EQ(e.genCode, expectedCode);
                 }
@@ -143,11 +172,28 @@ QStringView withoutTrailingBlanks(const QString& t) {
 }
 
 TEST(FieldWrite, TextComparedInPlaceAgreesWithTheReadText) {
-    const std::string bytes[] = {"", "   ", "ANA", "ANA   ", " ANA", "PE\xd1" "A ", "\x80\x81 ", "A\tB  ", "ANA\xa0"};
-    const QString texts[] = {QString(), QStringLiteral(" "), QStringLiteral("ANA"), QStringLiteral("ANA      "),
-                             QStringLiteral(" ANA"), QStringLiteral("PEÑA"), QStringLiteral("€\u0081"),
-                             QStringLiteral("A\tB"), QStringLiteral("ANA\u00a0"), QStringLiteral("ana"),
-                             QStringLiteral("ANA\t"), QStringLiteral("\u0080\u0081")};
+    const std::string bytes[] = {"",
+                                 "   ",
+                                 "ANA",
+                                 "ANA   ",
+                                 " ANA",
+                                 "PE\xd1"
+                                 "A ",
+                                 "\x80\x81 ",
+                                 "A\tB  ",
+                                 "ANA\xa0"};
+    const QString texts[] = {QString(),
+                             QStringLiteral(" "),
+                             QStringLiteral("ANA"),
+                             QStringLiteral("ANA      "),
+                             QStringLiteral(" ANA"),
+                             QStringLiteral("PEÑA"),
+                             QStringLiteral("€\u0081"),
+                             QStringLiteral("A\tB"),
+                             QStringLiteral("ANA\u00a0"),
+                             QStringLiteral("ana"),
+                             QStringLiteral("ANA\t"),
+                             QStringLiteral("\u0080\u0081")};
     for (const std::string& b : bytes)
         for (const QString& t : texts)
             EXPECT_EQ(runtime::fieldTextEquals(b, t),
@@ -159,7 +205,9 @@ TEST(FieldWrite, TextComparedInPlaceAgreesWithTheReadText) {
         const QString read = runtime::fromCp1252(one);
         EXPECT_EQ(runtime::fieldTextEquals(one, read), true) << b;
         const QString other(QChar(char16_t(read.at(0).unicode() + 1)));
-        EXPECT_EQ(runtime::fieldTextEquals(one, other), withoutTrailingBlanks(read) == withoutTrailingBlanks(other)) << b;
+        EXPECT_EQ(runtime::fieldTextEquals(one, other),
+                  withoutTrailingBlanks(read) == withoutTrailingBlanks(other))
+            << b;
     }
 }
 

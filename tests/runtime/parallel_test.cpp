@@ -45,7 +45,8 @@ TEST(InOrderResults, EveryItemIsComputedOnceAndTakenInOrderWithAnyNumberOfThread
             else
                 EXPECT_EQ(got, std::optional<size_t>(i * i)) << i;
         }
-        for (size_t i = 0; i < kItems; ++i) EXPECT_EQ(calls[i].load(), 1) << "item " << i << ", limit " << limit;
+        for (size_t i = 0; i < kItems; ++i)
+            EXPECT_EQ(calls[i].load(), 1) << "item " << i << ", limit " << limit;
         EXPECT_EQ(onAnotherThread.load(), limit > 0 && runtime::workerThreads() > 0) << limit;
     }
 }
@@ -108,9 +109,7 @@ TEST(DatabaseRefusedHere, AWorkerThreadCannotReachTheWorkAreas) {
     EXPECT_NE(Database::area("GENTE"), nullptr);
     {
         const Database::RefusedHere outer;
-        {
-            const Database::RefusedHere inner;
-        }
+        { const Database::RefusedHere inner; }
         EXPECT_TRUE(Database::refusedHere());  // the outer guard still holds
     }
     EXPECT_FALSE(Database::refusedHere());

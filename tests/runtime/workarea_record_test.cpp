@@ -19,8 +19,11 @@ using runtime::WorkArea;
 
 namespace {
 
-const std::vector<dbf::FieldSpec> kPeople = {
-    {"NUMERO", 'C', 4, 0}, {"NOMBRE", 'C', 20, 0}, {"IMPORTE", 'N', 8, 2}, {"FECHA", 'D', 8, 0}, {"ACTIVO", 'L', 1, 0}};
+const std::vector<dbf::FieldSpec> kPeople = {{"NUMERO", 'C', 4, 0},
+                                             {"NOMBRE", 'C', 20, 0},
+                                             {"IMPORTE", 'N', 8, 2},
+                                             {"FECHA", 'D', 8, 0},
+                                             {"ACTIVO", 'L', 1, 0}};
 
 // What a put left behind: the record's bytes and the error raised, if any.
 struct Outcome {
@@ -37,7 +40,8 @@ Outcome outcomeOf(WorkArea& area, const std::function<void()>& put) {
     } catch (const runtime::RuntimeError& e) {
         o.raised = true;
         o.description = e.description;
-        o.fileName = QString(e.fileName).replace(area.alias(), QStringLiteral("<table>"));  // the two tables' names differ
+        o.fileName = QString(e.fileName)
+                         .replace(area.alias(), QStringLiteral("<table>"));  // the two tables' names differ
         o.operation = e.operation;
         o.genCode = e.genCode;
         o.subCode = e.subCode;
@@ -150,10 +154,11 @@ TEST_F(WorkAreaRecordTest, FieldPositionsByNameIgnoreCaseAndStayRightWhenAskedAg
         QString name;
         int pos;
     };
-    const Case cases[] = {{"NUMERO", 1}, {"numero", 1}, {"Nombre", 2}, {"importe", 3}, {"FECHA", 4},
-                          {"activo", 5}, {"NOEXISTE", 0}, {"", 0},     {"NOMBRE ", 0}};
+    const Case cases[] = {{"NUMERO", 1}, {"numero", 1},   {"Nombre", 2}, {"importe", 3}, {"FECHA", 4},
+                          {"activo", 5}, {"NOEXISTE", 0}, {"", 0},       {"NOMBRE ", 0}};
     for (int round = 0; round < 2; ++round)
-        for (const Case& c : cases) EXPECT_EQ(uno.fieldPos(c.name), c.pos) << c.name.toStdString() << " round " << round;
+        for (const Case& c : cases)
+            EXPECT_EQ(uno.fieldPos(c.name), c.pos) << c.name.toStdString() << " round " << round;
     Database::use("DOS", "OTRA", ShareMode::Exclusive);
     EXPECT_EQ(Database::require("OTRA").fieldPos("nombre"), 2);
     EXPECT_THROW(uno.fieldGet(QStringLiteral("NOEXISTE")), runtime::RuntimeError);

@@ -17,8 +17,11 @@ using runtime::Value;
 
 namespace {
 
-const std::vector<dbf::FieldSpec> kPeople = {
-    {"NUMERO", 'C', 4, 0}, {"NOMBRE", 'C', 20, 0}, {"IMPORTE", 'N', 8, 2}, {"FECHA", 'D', 8, 0}, {"ACTIVO", 'L', 1, 0}};
+const std::vector<dbf::FieldSpec> kPeople = {{"NUMERO", 'C', 4, 0},
+                                             {"NOMBRE", 'C', 20, 0},
+                                             {"IMPORTE", 'N', 8, 2},
+                                             {"FECHA", 'D', 8, 0},
+                                             {"ACTIVO", 'L', 1, 0}};
 
 class WorkAreaTest : public ::testing::Test {
 protected:
@@ -79,7 +82,11 @@ TEST_F(WorkAreaTest, ValuesThatDoNotFitAreErrorsNamingTheField) {
     Database::use("GENTE", "", ShareMode::Exclusive);
     runtime::WorkArea& a = Database::require("GENTE");
     ASSERT_TRUE(a.append());
-    struct Case { const char* field; Value value; int genCode; };
+    struct Case {
+        const char* field;
+        Value value;
+        int genCode;
+    };
     const Case cases[] = {
         {"IMPORTE", Value(Decimal(1000000)), runtime::kEgDataWidth},
         {"NUMERO", Value("12345"), runtime::kEgDataWidth},

@@ -47,7 +47,8 @@ void PanelFixture::TearDown() {
 void PanelFixture::prepareFolder(const QString& copyFrom) {
     if (!copyFrom.isEmpty()) {
         const QStringList files = QDir(copyFrom).entryList({"*.DBF", "*.CDX"}, QDir::Files);
-        for (const QString& file : files) ASSERT_TRUE(QFile::copy(copyFrom + "/" + file, file)) << file.toStdString();
+        for (const QString& file : files)
+            ASSERT_TRUE(QFile::copy(copyFrom + "/" + file, file)) << file.toStdString();
     }
     ASSERT_TRUE(QZPREPARAFICHEROS());
 }
@@ -83,11 +84,12 @@ uint32_t PanelFixture::addEmployer(const QString& number, const QString& name) {
 
 uint32_t PanelFixture::addWorker(const QString& number, const QString& name, const QString& relation,
                                  const QString& leftOn) {
-    return add("HTRABAJA", {{"NumTrabaja", number},
-                            {"NombreTra", name},
-                            {"ClaveTra", relation},
-                            {"Antiguedad", runtime::Date(2024, 1, 1)},
-                            {"FechaB", leftOn.isEmpty() ? runtime::Date() : runtime::Date::fromText(leftOn)}});
+    return add("HTRABAJA",
+               {{"NumTrabaja", number},
+                {"NombreTra", name},
+                {"ClaveTra", relation},
+                {"Antiguedad", runtime::Date(2024, 1, 1)},
+                {"FechaB", leftOn.isEmpty() ? runtime::Date() : runtime::Date::fromText(leftOn)}});
 }
 
 uint32_t PanelFixture::addPayslip(const QString& relation, const QString& month, int days, const char* pay,
@@ -128,9 +130,13 @@ QWidget* PanelFixture::control(const QString& slot) {
     return nullptr;
 }
 
-QAbstractButton* PanelFixture::button(const QString& slot) { return qobject_cast<QAbstractButton*>(control(slot)); }
+QAbstractButton* PanelFixture::button(const QString& slot) {
+    return qobject_cast<QAbstractButton*>(control(slot));
+}
 
-uint32_t PanelFixture::recno(const QString& table) { return Database::require(table).recNo(); }
+uint32_t PanelFixture::recno(const QString& table) {
+    return Database::require(table).recNo();
+}
 
 void PanelFixture::clickRow(kit::Browse* browse, int row) {
     QTableView* v = view(browse);

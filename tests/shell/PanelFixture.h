@@ -6,8 +6,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -19,7 +19,9 @@
 #include "shell/PanelState.h"
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 class PanelFixture : public ::testing::Test {
 protected:

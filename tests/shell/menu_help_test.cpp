@@ -18,6 +18,7 @@
 #include "kit/MessageScript.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/controls/Button.h"
+#include "records/TableLook.h"
 #include "runtime/Clock.h"
 #include "shell/About.h"
 #include "shell/Buttons.h"
@@ -26,12 +27,16 @@
 #include "shell/Nodira.h"
 #include "shell/PanelHooks.h"
 #include "shell/StartupSteps.h"
-#include "records/TableLook.h"
 
 namespace {
 
 TEST(TableLook, EachTableHasItsColourAndTitlesWhateverTheCase) {
-    const struct { const char* table; QColor colour; const char* newTitle; const char* editTitle; } cases[] = {
+    const struct {
+        const char* table;
+        QColor colour;
+        const char* newTitle;
+        const char* editTitle;
+    } cases[] = {
         {"HEMPRESA", {31, 78, 140}, "Alta de empleador", "Ficha del empleador"},
         {"htrabaja", {46, 125, 50}, "Alta de trabajadora", "Ficha de la trabajadora"},
         {"HNomina", {170, 35, 35}, "Nueva nómina", "Nómina"},
@@ -91,18 +96,28 @@ std::vector<MenuItem> itemsOf(QMenuBar* bar) {
     std::vector<MenuItem> items;
     for (QAction* popup : bar->actions())
         for (QAction* item : popup->menu()->actions())
-            items.push_back({popup->text(), item->isSeparator() ? "-" : item->text(), !item->icon().isNull(), item});
+            items.push_back(
+                {popup->text(), item->isSeparator() ? "-" : item->text(), !item->icon().isNull(), item});
     return items;
 }
 
 TEST_F(WithLibrary, TheMenuHasItsItemsInOrderWithImagesOnlyFromTheLibrary) {
-    const QStringList expected = {
-        "&Datos de...|&Trabajadoras (lista completa)", "&Datos de...|-",
-        "&Datos de...|Tablas por &año (tramos, tipos, SMI)", "&Datos de...|-",
-        "&Datos de...|&Ruta de los datos de velarno...", "&Datos de...|-",
-        "&Datos de...|&Regenerar todos los índices...", "&Datos de...|&Copia de seguridad (zip)...",
-        "&Datos de...|&Restaurar copia de seguridad...", "&Datos de...|-", "&Datos de...|&Salir",
-        "&?|&Ayuda - F1", "&?|Calculadora - F9", "&?|Agenda y Notas - F10", "&?|-", "&?|&Acerca de..."};
+    const QStringList expected = {"&Datos de...|&Trabajadoras (lista completa)",
+                                  "&Datos de...|-",
+                                  "&Datos de...|Tablas por &año (tramos, tipos, SMI)",
+                                  "&Datos de...|-",
+                                  "&Datos de...|&Ruta de los datos de velarno...",
+                                  "&Datos de...|-",
+                                  "&Datos de...|&Regenerar todos los índices...",
+                                  "&Datos de...|&Copia de seguridad (zip)...",
+                                  "&Datos de...|&Restaurar copia de seguridad...",
+                                  "&Datos de...|-",
+                                  "&Datos de...|&Salir",
+                                  "&?|&Ayuda - F1",
+                                  "&?|Calculadora - F9",
+                                  "&?|Agenda y Notas - F10",
+                                  "&?|-",
+                                  "&?|&Acerca de..."};
     for (bool library : {false, true}) {
         if (library) load();
         std::unique_ptr<QMenuBar> bar(QZMENU());
@@ -133,7 +148,8 @@ TEST(MainMenu, ItemsReachTheirActionsAndTheToolsOpenOnce) {
     startupSteps().calculator = [&] { ++calculators; };
     std::unique_ptr<QMenuBar> bar(QZMENU());
     for (const MenuItem& item : itemsOf(bar.get()))
-        if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir") item.action->trigger();
+        if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir")
+            item.action->trigger();
     EXPECT_EQ(reached, (QStringList{"workers", "rates", "sibling", "reindex", "backup", "restore"}));
 
     auto trigger = [&](const QString& caption) {
@@ -206,8 +222,10 @@ TEST_F(HelpTest, RequestsWithin500MsAreIgnoredAndTheTickWrapIsServed) {
 TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
     {
         kit::MessageScript script;
-        script.stop("Ayuda de QZ", "No se encuentra ayuda\\index.html junto a NODIRA.exe.\r\n"
-                                   "Extraiga la carpeta ayuda del ZIP en: " + dir_.path() + "/");
+        script.stop("Ayuda de QZ",
+                    "No se encuentra ayuda\\index.html junto a NODIRA.exe.\r\n"
+                    "Extraiga la carpeta ayuda del ZIP en: " +
+                        dir_.path() + "/");
         QZAYUDA();
     }
     EXPECT_TRUE(opened_.isEmpty());
@@ -216,8 +234,9 @@ TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
     runtime::Clock::advanceMs(1000);
     {
         kit::MessageScript script;
-        script.stop("Ayuda de QZ", "Windows no ha podido abrir el navegador.\r\n"
-                                   "Abra ayuda\\index.html directamente desde la carpeta de QZ.");
+        script.stop("Ayuda de QZ",
+                    "Windows no ha podido abrir el navegador.\r\n"
+                    "Abra ayuda\\index.html directamente desde la carpeta de QZ.");
         QZAYUDA();
     }
     EXPECT_EQ(opened_.size(), 1);
@@ -237,9 +256,10 @@ TEST_F(HelpTest, TheHelpIsLookedForBesideTheProgramNotInTheWorkingFolder) {
         EXPECT_EQ(opened_, QStringList{QCoreApplication::applicationDirPath() + "/ayuda/index.html"});
     } else {
         kit::MessageScript script;
-        script.stop("Ayuda de QZ", "No se encuentra ayuda\\index.html junto a NODIRA.exe.\r\n"
-                                   "Extraiga la carpeta ayuda del ZIP en: " +
-                                       QCoreApplication::applicationDirPath() + "/");
+        script.stop("Ayuda de QZ",
+                    "No se encuentra ayuda\\index.html junto a NODIRA.exe.\r\n"
+                    "Extraiga la carpeta ayuda del ZIP en: " +
+                        QCoreApplication::applicationDirPath() + "/");
         QZAYUDA();
     }
     QDir::setCurrent(old);

@@ -8,9 +8,9 @@
 #include "kit/Dialog.h"
 #include "kit/MessageScript.h"
 #include "kit/ResourceLibrary.h"
-#include "shell/Nodira.h"
 #include "payroll/ModuleState.h"
 #include "runtime/Database.h"
+#include "shell/Nodira.h"
 #include "shell/PanelActions.h"
 #include "shell/PanelSync.h"
 
@@ -19,9 +19,10 @@ namespace {
 using runtime::Database;
 
 const QString kBorrar = QStringLiteral("Borrar");
-const QString kEmployerHasWorkers =
-    QStringLiteral("Este empleador tiene trabajadoras asignadas.\r\nBorre o reasigne antes las trabajadoras.");
-const QString kWorkerHasPayslips = QStringLiteral("Esta trabajadora tiene nóminas.\r\nBorre antes sus nóminas.");
+const QString kEmployerHasWorkers = QStringLiteral(
+    "Este empleador tiene trabajadoras asignadas.\r\nBorre o reasigne antes las trabajadoras.");
+const QString kWorkerHasPayslips =
+    QStringLiteral("Esta trabajadora tiene nóminas.\r\nBorre antes sus nóminas.");
 
 class PanelActionsTest : public PanelFixture {
 protected:
@@ -72,7 +73,8 @@ TEST_F(PanelActionsTest, ANewWorkerNeedsAnEmployerAndIsSelectedOnceSaved) {
         opened << table + (isNew ? "/new/" : "/edit/") + title;
         employerSeen = NewWorkerEmployer;
         if (!isNew) return false;
-        add("HTRABAJA", {{"NumTrabaja", "0009"}, {"NombreTra", "Zurita, Ona"}, {"ClaveTra", NewWorkerEmployer + "0009"}});
+        add("HTRABAJA",
+            {{"NumTrabaja", "0009"}, {"NombreTra", "Zurita, Ona"}, {"ClaveTra", NewWorkerEmployer + "0009"}});
         return true;
     };
     buildPanel();
@@ -194,10 +196,11 @@ TEST_F(PanelActionsTest, NewPayslipsGoThroughTheMonthPromptAndTheBatch) {
     answer = MonthChoice{"202601", true};
     {
         kit::MessageScript script;
-        script.yesNo("Confirmar cálculo de todas",
-                     "Calcular todas las nóminas de 202601 de todas las empresas y relaciones con días de alta?\r\n"
-                     "Se comprobará si existen nóminas y se avisará antes de eliminar/regenerar. ¿Continuar?",
-                     false);
+        script.yesNo(
+            "Confirmar cálculo de todas",
+            "Calcular todas las nóminas de 202601 de todas las empresas y relaciones con días de alta?\r\n"
+            "Se comprobará si existen nóminas y se avisará antes de eliminar/regenerar. ¿Continuar?",
+            false);
         press("N1");
     }
     EXPECT_TRUE(batches.isEmpty());
@@ -213,10 +216,11 @@ TEST_F(PanelActionsTest, NewPayslipsGoThroughTheMonthPromptAndTheBatch) {
     answer = MonthChoice{"202602", true};
     {
         kit::MessageScript script;
-        script.yesNo("Confirmar cálculo de todas",
-                     "Calcular todas las nóminas de 202602 de todas las empresas y relaciones con días de alta?\r\n"
-                     "Se comprobará si existen nóminas y se avisará antes de eliminar/regenerar. ¿Continuar?",
-                     true);
+        script.yesNo(
+            "Confirmar cálculo de todas",
+            "Calcular todas las nóminas de 202602 de todas las empresas y relaciones con días de alta?\r\n"
+            "Se comprobará si existen nóminas y se avisará antes de eliminar/regenerar. ¿Continuar?",
+            true);
         press("N1");
     }
     EXPECT_EQ(batches.last(), "202602|");
@@ -240,9 +244,11 @@ TEST_F(PanelActionsTest, WhileBusyTheListsStayAndRestoringBringsThemInStep) {
     EXPECT_EQ(recno("HTRABAJA"), eva);
 
     QZPROCULTAR();
-    for (const PanelControlEntry& entry : PanelControls) EXPECT_FALSE(entry.control->isVisible()) << entry.slot.toStdString();
+    for (const PanelControlEntry& entry : PanelControls)
+        EXPECT_FALSE(entry.control->isVisible()) << entry.slot.toStdString();
     QZPRVUELVE();
-    for (const PanelControlEntry& entry : PanelControls) EXPECT_TRUE(entry.control->isVisible()) << entry.slot.toStdString();
+    for (const PanelControlEntry& entry : PanelControls)
+        EXPECT_TRUE(entry.control->isVisible()) << entry.slot.toStdString();
     EXPECT_EQ(recno("HTRABAJA"), eva);
 }
 

@@ -40,8 +40,8 @@ class PanelLayoutTest : public PanelFixture {};
 TEST_F(PanelLayoutTest, EveryControlStandsInItsSlotAndFollowsTheResizeRule) {
     prepareFolder();
     buildPanel(1000, 600);
-    const QStringList order = {"TE", "TT", "TN", "BE", "BT", "BN", "E1", "E2", "E3", "E4", "T1",
-                               "T2", "T3", "N1", "N2", "N3", "N4", "N5"};
+    const QStringList order = {"TE", "TT", "TN", "BE", "BT", "BN", "E1", "E2", "E3",
+                               "E4", "T1", "T2", "T3", "N1", "N2", "N3", "N4", "N5"};
     QStringList seenSlots;
     for (const PanelControlEntry& entry : PanelControls) seenSlots << entry.slot;
     EXPECT_EQ(seenSlots, order);
@@ -70,25 +70,32 @@ TEST_F(PanelLayoutTest, AnEmptyFolderShowsThreeEmptyListsUnderTheirBands) {
     EXPECT_EQ(PayslipBand->text(), " NOMINAS de ");
     EXPECT_EQ(runtime::Database::require("HTRABAJA").scopeTop(), std::optional<QString>("XXXX"));
     EXPECT_EQ(runtime::Database::require("HNOMINA").scopeTop(), std::optional<QString>("XXXXXXXX"));
-    const struct { kit::Say* band; QColor colour; } bands[] = {
-        {EmployerBand, QColor(31, 78, 140)}, {WorkerBand, QColor(46, 125, 50)}, {PayslipBand, QColor(170, 35, 35)}};
+    const struct {
+        kit::Say* band;
+        QColor colour;
+    } bands[] = {{EmployerBand, QColor(31, 78, 140)},
+                 {WorkerBand, QColor(46, 125, 50)},
+                 {PayslipBand, QColor(170, 35, 35)}};
     for (const auto& b : bands) {
         EXPECT_EQ(b.band->label()->palette().color(QPalette::Window), b.colour);
         EXPECT_EQ(b.band->label()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
         EXPECT_TRUE(b.band->label()->font().bold());
     }
     // The headers of the three lists, as the user reads them.
-    EXPECT_EQ(view(EmployerBrowse)->model()->headerData(1, Qt::Horizontal).toString(), " * Nombre o razon social");
+    EXPECT_EQ(view(EmployerBrowse)->model()->headerData(1, Qt::Horizontal).toString(),
+              " * Nombre o razon social");
     EXPECT_EQ(view(WorkerBrowse)->model()->headerData(3, Qt::Horizontal).toString(), " N. afiliación S.S.");
     EXPECT_EQ(view(PayslipBrowse)->model()->headerData(5, Qt::Horizontal).toString(), " Líquido");
     EXPECT_EQ(view(PayslipBrowse)->columnWidth(3), 130);
 }
 
 TEST_F(PanelLayoutTest, WithoutTheLibraryTheButtonsArePlainTextAndWithItTheyCarryTheirBitmaps) {
-    const struct { const char* slot; const char* caption; } captions[] = {
-        {"E1", "Nueva"}, {"E2", "Ver/Modif."}, {"E3", "Borrar"}, {"E4", "Salir"}, {"T1", "Nueva"},
-        {"T2", "Ver/Modif."}, {"T3", "Borrar"}, {"N1", "Nueva"}, {"N2", "Ver/Modif."}, {"N3", "Borrar"},
-        {"N4", "Recibo"}, {"N5", "I.R.P.F."}};
+    const struct {
+        const char* slot;
+        const char* caption;
+    } captions[] = {{"E1", "Nueva"},      {"E2", "Ver/Modif."}, {"E3", "Borrar"}, {"E4", "Salir"},
+                    {"T1", "Nueva"},      {"T2", "Ver/Modif."}, {"T3", "Borrar"}, {"N1", "Nueva"},
+                    {"N2", "Ver/Modif."}, {"N3", "Borrar"},     {"N4", "Recibo"}, {"N5", "I.R.P.F."}};
     prepareFolder();
     buildPanel();
     for (const auto& c : captions) {

@@ -26,7 +26,8 @@ TEST_F(PanelListsTest, PayslipsShowNewestFirstWithAnOrangeTotalAfterEachYear) {
     addPayslip("00030008", "202603", 31, "999.99");  // another relation: not shown
     buildPanel();
 
-    const QStringList months = {"03/2026", "02/2026", "AÑO 2026", "12/2025", "AÑO 2025", "  /    ", "AÑO     "};
+    const QStringList months = {"03/2026",  "02/2026", "AÑO 2026", "12/2025",
+                                "AÑO 2025", "  /    ", "AÑO     "};
     ASSERT_EQ(rows(PayslipBrowse), months.size());
     for (int row = 0; row < months.size(); ++row) EXPECT_EQ(cell(PayslipBrowse, row, 0), months[row]) << row;
     const std::vector<uint32_t> records = {mar, feb, 0, dec, 0, none, 0};
@@ -168,7 +169,8 @@ protected:
     }
     static std::vector<uint32_t> workerRecords() {
         std::vector<uint32_t> records;
-        for (int row = 0; row < rows(WorkerBrowse); ++row) records.push_back(uint32_t(workerListSource()->recordId(row)));
+        for (int row = 0; row < rows(WorkerBrowse); ++row)
+            records.push_back(uint32_t(workerListSource()->recordId(row)));
         return records;
     }
     static std::vector<uint32_t> payslipRecords() {
@@ -181,7 +183,8 @@ protected:
 
 TEST_F(PanelFixtureDataTest, WorkerAndPayslipListsMatchTheReferenceScopes) {
     const QString folder = QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current");
-    if (!QFile::exists(folder + "/HEMPRESA.DBF")) GTEST_SKIP() << "no reference tables in " << folder.toStdString();
+    if (!QFile::exists(folder + "/HEMPRESA.DBF"))
+        GTEST_SKIP() << "no reference tables in " << folder.toStdString();
     prepareFolder(folder);
     buildPanel();
     const std::vector<Scope> workerScopes = scopes("HTRABAJA.CLAVEBAJ2.txt");

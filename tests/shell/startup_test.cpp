@@ -48,10 +48,14 @@ protected:
 };
 
 TEST_F(StartupTest, TheExitQuestionGuardsEveryClosePathAndNoChangesNothing) {
-    struct Path { const char* name; std::function<void()> close; };
+    struct Path {
+        const char* name;
+        std::function<void()> close;
+    };
     const Path paths[] = {
         {"close box", [] { MainWindow->close(); }},
-        {"menu item", [] {
+        {"menu item",
+         [] {
              for (QAction* menu : MainWindow->menuBar()->actions())
                  for (QAction* item : menu->menu()->actions())
                      if (item->text() == QStringLiteral("&Salir")) item->trigger();
@@ -95,7 +99,10 @@ TEST_F(StartupTest, AnEmptyFolderGetsBothOfficialYearsOnceAndNoJournalIsLeft) {
 }
 
 TEST_F(StartupTest, TheWindowTakesTwoThirdsOfTheScreenCentred) {
-    struct Case { QSize screen; QRect outer; };
+    struct Case {
+        QSize screen;
+        QRect outer;
+    };
     const Case cases[] = {
         {{1920, 1080}, {320, 180, 1280, 720}},
         {{1366, 768}, {228, 128, 910, 512}},
@@ -125,9 +132,10 @@ TEST_F(StartupTest, AFailedTablePreparationEndsBeforeAnyWindow) {
     bool panelBuilt = false;
     startupSteps().mainPanel = [&] { panelBuilt = true; };
     kit::MessageScript script;
-    script.stop("Datos v30",
-                "La estructura de HEMPRESA.DBF no es v30. Instale en carpeta nueva con copias de seguridad. No se "
-                "borra ni convierte ningún fichero anterior.");
+    script.stop(
+        "Datos v30",
+        "La estructura de HEMPRESA.DBF no es v30. Instale en carpeta nueva con copias de seguridad. No se "
+        "borra ni convierte ningún fichero anterior.");
     MAIN();
     EXPECT_FALSE(panelBuilt);
     EXPECT_FALSE(FontNormal.has_value());

@@ -14,7 +14,8 @@ namespace test_support {
 inline int runGuiTests(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kit::Application app(argc, argv);
-    kit::MessageScript::setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    kit::MessageScript::setFailureReporter(
+        [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     kit::setErrorDialogAnswer([](const QString& text) {
         ADD_FAILURE() << "unexpected error dialog: " << text.toStdString();
         return false;

@@ -51,14 +51,18 @@ std::string hex(std::string_view bytes) {
 
 std::string fieldText(const dbf::FieldInfo& f, std::string_view raw) {
     switch (f.type) {
-    case 'C': {
-        while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
-        return toUtf8(raw);
-    }
-    case 'N': return dbf::numericText(raw);
-    case 'D': return raw.find_first_not_of(' ') == std::string_view::npos ? std::string() : std::string(raw);
-    case 'L': return dbf::decodeLogical(raw) ? "T" : "F";
-    default: return "<another type>";
+        case 'C': {
+            while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+            return toUtf8(raw);
+        }
+        case 'N':
+            return dbf::numericText(raw);
+        case 'D':
+            return raw.find_first_not_of(' ') == std::string_view::npos ? std::string() : std::string(raw);
+        case 'L':
+            return dbf::decodeLogical(raw) ? "T" : "F";
+        default:
+            return "<another type>";
     }
 }
 

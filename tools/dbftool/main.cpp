@@ -44,9 +44,10 @@ std::unique_ptr<Table> openOrReport(const std::string& path, bool readOnly, bool
 int info(Table& t) {
     uint32_t n = 0;
     if (Status s = t.lastRec(&n); !s) return fail(s);
-    std::printf("file: %s\nversion: 0x%02X\nrecords: %u (header count %u)\nheader length: %u\nrecord length: %u\n",
-                t.path().c_str(), t.dbf().version(), n, t.headerCount(), t.dbf().headerLength(),
-                t.dbf().recordLength());
+    std::printf(
+        "file: %s\nversion: 0x%02X\nrecords: %u (header count %u)\nheader length: %u\nrecord length: %u\n",
+        t.path().c_str(), t.dbf().version(), n, t.headerCount(), t.dbf().headerLength(),
+        t.dbf().recordLength());
     std::printf("fields: %zu\n", t.fields().size());
     int i = 0;
     for (const FieldInfo& f : t.fields())
@@ -54,8 +55,8 @@ int info(Table& t) {
                     f.known() ? "" : " (another type)");
     std::printf("tags: %zu\n", t.tags().size());
     for (const TagInfo& ti : t.tags())
-        std::printf("  %-10s len %3d  %s%s\n", ti.name.c_str(), ti.keyLen, dbftool::toUtf8(ti.expression).c_str(),
-                    ti.opaque ? "  (cannot be evaluated)" : "");
+        std::printf("  %-10s len %3d  %s%s\n", ti.name.c_str(), ti.keyLen,
+                    dbftool::toUtf8(ti.expression).c_str(), ti.opaque ? "  (cannot be evaluated)" : "");
     return 0;
 }
 
