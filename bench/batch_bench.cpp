@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "datastore/ModuleState.h"
 #include "datastore/TablePreparation.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/BatchPayroll.h"
 #include "payroll/OfficialTables.h"
 #include "runtime/Database.h"
+
+using namespace datastore;
+using namespace payroll;
 
 namespace {
 
@@ -29,7 +33,11 @@ QString number(int n) {
 
 // A prepared data folder with kEmployers employers and kRelations workers.
 void makeDataFolder() {
-    preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
+    struct WithOfficialTables : datastore::PreparationSteps {
+        void officialTables() override { QZTABLASOFICIALES(); }
+    };
+    static WithOfficialTables steps;
+    datastore::moduleState().preparationSteps = &steps;
     kit::MessageScript script;
     if (!QZPREPARAFICHEROS()) throw std::runtime_error("table preparation failed");
     Database::closeAll();

@@ -24,6 +24,9 @@
 #include "shell/PanelState.h"
 #include "shell/PanelSync.h"
 
+using namespace datastore;
+using namespace shell;
+
 namespace {
 
 using runtime::Database;
@@ -126,7 +129,7 @@ struct Panel {
         FontNormal = kit::fontByPixels(QStringLiteral("Segoe UI"), 14);
         FontBold = kit::fontByPixels(QStringLiteral("Segoe UI"), 14, true);
         window = std::make_unique<kit::MainWindow>(AppTitle);
-        MainWindow = window.get();
+        shell::moduleState().MainWindow = window.get();
         window->resize(1000, 600);
         window->show();
         QApplication::processEvents();
@@ -140,7 +143,7 @@ struct Panel {
 };
 
 void repaintLists() {
-    for (kit::Browse* browse : {EmployerBrowse.data(), WorkerBrowse.data(), PayslipBrowse.data()})
+    for (kit::Browse* browse : {shell::moduleState().EmployerBrowse.data(), shell::moduleState().WorkerBrowse.data(), shell::moduleState().PayslipBrowse.data()})
         browse->view()->viewport()->repaint();
 }
 
@@ -150,11 +153,11 @@ void BM_EmployerSelectionChange(benchmark::State& state) {
     const int rows[] = {0, kEmployers / 2, kEmployers - 1, 7};
     size_t next = 0;
     for (auto _ : state) {
-        EmployerBrowse->goToRow(rows[next++ % 4], true);
+        shell::moduleState().EmployerBrowse->goToRow(rows[next++ % 4], true);
         repaintLists();
     }
-    state.counters["workers"] = WorkerBrowse->rowCount();
-    state.counters["payslip_rows"] = PayslipBrowse->rowCount();
+    state.counters["workers"] = shell::moduleState().WorkerBrowse->rowCount();
+    state.counters["payslip_rows"] = shell::moduleState().PayslipBrowse->rowCount();
 }
 BENCHMARK(BM_EmployerSelectionChange)->Unit(benchmark::kMillisecond);
 
@@ -164,7 +167,7 @@ void BM_EmployerSelectionChangeAsShown(benchmark::State& state) {
     const int rows[] = {0, kEmployers / 2, kEmployers - 1, 7};
     size_t next = 0;
     for (auto _ : state) {
-        EmployerBrowse->goToRow(rows[next++ % 4], true);
+        shell::moduleState().EmployerBrowse->goToRow(rows[next++ % 4], true);
         QApplication::processEvents();
     }
 }
@@ -175,20 +178,20 @@ void BM_EmployerSelectionChangeWithoutPaint(benchmark::State& state) {
     Panel::get();
     const int rows[] = {0, kEmployers / 2, kEmployers - 1, 7};
     size_t next = 0;
-    for (auto _ : state) EmployerBrowse->goToRow(rows[next++ % 4], true);
+    for (auto _ : state) shell::moduleState().EmployerBrowse->goToRow(rows[next++ % 4], true);
 }
 BENCHMARK(BM_EmployerSelectionChangeWithoutPaint)->Unit(benchmark::kMillisecond);
 
 // A new worker selected: the payslips are re-scoped and their rows rebuilt.
 void BM_WorkerSelectionChange(benchmark::State& state) {
     Panel::get();
-    EmployerBrowse->goToRow(kEmployers / 2, true);
+    shell::moduleState().EmployerBrowse->goToRow(kEmployers / 2, true);
     int next = 0;
     for (auto _ : state) {
-        WorkerBrowse->goToRow(next++ % WorkerBrowse->rowCount(), true);
+        shell::moduleState().WorkerBrowse->goToRow(next++ % shell::moduleState().WorkerBrowse->rowCount(), true);
         repaintLists();
     }
-    state.counters["payslip_rows"] = PayslipBrowse->rowCount();
+    state.counters["payslip_rows"] = shell::moduleState().PayslipBrowse->rowCount();
 }
 BENCHMARK(BM_WorkerSelectionChange)->Unit(benchmark::kMillisecond);
 
@@ -213,7 +216,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Panel::get().window.reset();
-    MainWindow = nullptr;
+    shell::moduleState().MainWindow = nullptr;
     Database::closeAll();
     return 0;
 }

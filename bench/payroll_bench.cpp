@@ -1,7 +1,7 @@
 // Payslip calculation: one payslip, and 10,000 payslips against the same rate
 // table, on real tables in a temporary data folder.
 #include "datastore/DataDictionary.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/OfficialTables.h"
 #include "payroll/PayslipCalc.h"
 #include "payroll/RecordValues.h"
@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+using namespace datastore;
+using namespace payroll;
 
 namespace {
 

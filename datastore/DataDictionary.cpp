@@ -1,5 +1,7 @@
 #include "datastore/DataDictionary.h"
 
+namespace datastore {
+
 namespace {
 
 Dictionary employers() {
@@ -268,3 +270,5 @@ const QStringList& mainTables() {
                                      QStringLiteral("HNOMINA"), QStringLiteral("HTABLAS")};
     return kTables;
 }
+
+}  // namespace datastore

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace datastore {
+
 // One field of a table. type is 'C', 'N', 'D' or 'L'. An empty caption marks
 // an internal field: no labelled control, never imported or copied.
 struct FieldDef {
@@ -77,3 +79,5 @@ std::vector<TagDef> indexTagDefs(const QString& table);
 
 // The four main tables in the order table preparation handles them.
 const QStringList& mainTables();
+
+}  // namespace datastore

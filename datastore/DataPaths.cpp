@@ -5,6 +5,8 @@
 
 #include "dbf/FileSeam.h"
 
+namespace datastore {
+
 std::optional<bool> probeFile(const QString& storedPath) {
     std::unique_ptr<dbf::File> file;
     const dbf::Status status =
@@ -13,3 +15,5 @@ std::optional<bool> probeFile(const QString& storedPath) {
     if (status.osCode == ENOENT || status.osCode == ENOTDIR) return false;
     return std::nullopt;
 }
+
+}  // namespace datastore

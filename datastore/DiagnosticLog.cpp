@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QFile>
 
+namespace datastore {
+
 void appendLogLine(const QString& fileName, const QString& text) {
     const QString line = runtime::Clock::now().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) + u' ' + text +
                          QStringLiteral("\r\n");
@@ -23,3 +25,5 @@ void appendLogLine(const QString& fileName, const QString& text) {
 void QZLOG(const QString& text) {
     appendLogLine(QStringLiteral("qz_import.log"), text);
 }
+
+}  // namespace datastore

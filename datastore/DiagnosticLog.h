@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace datastore {
+
 // Appends one line to "qz_import.log": imports from the sibling program,
 // official tables added at start-up, the key fill, failed recalculations and
 // signature images that failed to draw.
@@ -15,3 +17,5 @@ void QZLOG(const QString& text);
 // Appends one log line to the file named (relative names are in the working
 // folder). The agenda and check-digit traces write "qz_dialogos.log" with it.
 void appendLogLine(const QString& fileName, const QString& text);
+
+}  // namespace datastore

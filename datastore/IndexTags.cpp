@@ -1,7 +1,9 @@
 #include "datastore/IndexTags.h"
 
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
+
+namespace datastore {
 
 using runtime::Database;
 
@@ -51,3 +53,5 @@ std::vector<dbf::FieldSpec> driverStructure(const Structure& structure) {
         out.push_back({f.name.toUpper().toStdString(), f.type, f.width, f.decimals});
     return out;
 }
+
+}  // namespace datastore

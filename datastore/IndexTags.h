@@ -7,6 +7,8 @@
 #include "datastore/DataDictionary.h"
 #include "dbf/DbfFile.h"
 
+namespace datastore {
+
 // Creates every tag of the table named, in dictionary order, for the table open
 // in the selected work area under its own name; into indexFile + ".CDX" (a path
 // without extension) or, when indexFile is empty, the production index
@@ -22,3 +24,5 @@ bool QZINDICES(const QString& table);
 
 // The dictionary structure in the driver's terms (upper-case names).
 std::vector<dbf::FieldSpec> driverStructure(const Structure& structure);
+
+}  // namespace datastore

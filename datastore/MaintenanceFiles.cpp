@@ -14,6 +14,8 @@
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 
+namespace datastore {
+
 namespace {
 
 constexpr size_t kCopyBlock = 65536;
@@ -111,3 +113,5 @@ void QZCOPIAHANDLE(dbf::File* handle, const QString& target) {
     // The copy is kept as a safety copy: it must be on disk before it is relied on.
     if (!out->sync().isOk()) throw QString(QStringLiteral("Error al cerrar la copia ") + target);
 }
+
+}  // namespace datastore

@@ -1,9 +1,11 @@
 #include "datastore/MaintenanceMode.h"
 
 #include "datastore/DataDictionary.h"
-#include "kit/MainWindow.h"
-#include "kit/MessageBox.h"
+#include "datastore/ModuleState.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
+
+namespace datastore {
 
 using runtime::Database;
 
@@ -13,25 +15,6 @@ const QString kCrLf = QString::fromLatin1(runtime::kCrLf);
 
 const QString kClosingText =
     QStringLiteral("QZ se cerrara. Conserve los temporales y revise los ficheros antes de abrir de nuevo.");
-
-MaintenanceHooks makeDefaultHooks() {
-    MaintenanceHooks hooks;
-    hooks.enableMainWindow = [](bool on) {
-        if (kit::MainWindow* window = kit::MainWindow::current()) window->setEnabled(on);
-    };
-    hooks.endProgram = [] {
-        if (kit::MainWindow* window = kit::MainWindow::current()) {
-            window->clearValid();
-            window->setEnabled(true);
-            window->closeWithoutQuestion();
-        }
-    };
-    return hooks;
-}
-
-void enableMainWindow(bool on) {
-    if (maintenanceHooks().enableMainWindow) maintenanceHooks().enableMainWindow(on);
-}
 
 uint32_t recnoOf(const QString& table) {
     runtime::WorkArea* area = Database::area(table);
@@ -70,11 +53,6 @@ void reopenShared(const QString& table, uint32_t recno) {
 
 }  // namespace
 
-MaintenanceHooks& maintenanceHooks() {
-    static MaintenanceHooks hooks = makeDefaultHooks();
-    return hooks;
-}
-
 const std::array<QString, 5>& exclusiveTables() {
     static const std::array<QString, 5> tables = {QStringLiteral("HEMPRESA"), QStringLiteral("HTRABAJA"),
                                                   QStringLiteral("HNOMINA"), QStringLiteral("HTABLAS"),
@@ -100,8 +78,8 @@ QString QZERRORMANT(const runtime::FailureValue& value) {
 }
 
 void QZMANTINICIO(MaintenanceState& state) {
-    MaintenanceHooks& hooks = maintenanceHooks();
-    if (hooks.fullBrowseOpen() && hooks.fullBrowseClose) hooks.fullBrowseClose();
+    MaintenanceHost& host = *moduleState().maintenanceHost;
+    if (host.fullBrowseOpen()) host.closeFullBrowse();
 
     MaintenanceSnapshot snapshot;
     const QStringList& tables = mainTables();
@@ -112,9 +90,9 @@ void QZMANTINICIO(MaintenanceState& state) {
     snapshot.autoOpen = Database::autoOpen();
     state = snapshot;
 
-    hooks.setPanelBusy(true);
-    enableMainWindow(false);
-    hooks.hidePanel();
+    host.setPanelBusy(true);
+    host.enableMainWindow(false);
+    host.hidePanel();
     Database::commitAll();
     Database::setAutoOpen(false);
     for (const QString& table : tables) closeIfOpen(table);
@@ -130,7 +108,7 @@ bool QZABREEXCLUSIVA() {
 bool QZMANTFIN(const MaintenanceState& state) {
     if (!state) return true;
     const MaintenanceSnapshot& saved = *state;
-    MaintenanceHooks& hooks = maintenanceHooks();
+    MaintenanceHost& host = *moduleState().maintenanceHost;
     const std::optional<runtime::FailureValue> failure = runProtected([&] {
         closeIfOpen(QStringLiteral("HNOTAS"));
         const QStringList& tables = mainTables();
@@ -138,9 +116,9 @@ bool QZMANTFIN(const MaintenanceState& state) {
         Database::setAutoOpen(saved.autoOpen);
         for (int i = 0; i < 4; ++i) reopenShared(tables[i], saved.recnos[static_cast<size_t>(i)]);
         Database::require(QStringLiteral("HTABLAS")).setOrder(saved.ratesOrder);
-        hooks.setPanelBusy(false);
-        hooks.showPanel();
-        hooks.restorePanel(saved.recnos[0], saved.recnos[1], saved.recnos[2]);
+        host.setPanelBusy(false);
+        host.showPanel();
+        host.restorePanel(saved.recnos[0], saved.recnos[1], saved.recnos[2]);
         Database::select(saved.selectedArea);
     });
     if (failure) {
@@ -149,14 +127,16 @@ bool QZMANTFIN(const MaintenanceState& state) {
         QZMANTCERRAR(QZERRORMANT(*failure));
         return false;
     }
-    enableMainWindow(true);
+    host.enableMainWindow(true);
     return true;
 }
 
 void QZMANTCERRAR(const QString& text) {
-    MaintenanceHooks& hooks = maintenanceHooks();
-    hooks.setPanelBusy(true);
-    hooks.hidePanel();
+    MaintenanceHost& host = *moduleState().maintenanceHost;
+    host.setPanelBusy(true);
+    host.hidePanel();
     kit::MsgStop(text + kCrLf + kClosingText, QStringLiteral("Mantenimiento"));
-    if (hooks.endProgram) hooks.endProgram();
+    host.endProgram();
 }
+
+}  // namespace datastore

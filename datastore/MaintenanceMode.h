@@ -27,25 +27,27 @@ namespace dbf {
 class File;
 }
 
-// What the program's shell lends maintenance mode: the main window, the main
-// panel and the full-window list live above the data store. Each default does
-// what is right while that part of the program is absent.
-struct MaintenanceHooks {
-    std::function<bool()> fullBrowseOpen = [] { return false; };  // FullBrowseOpen
-    std::function<void()> fullBrowseClose;                        // FullBrowseClose (may be unset)
-    std::function<void(bool)> setPanelBusy = [](bool) {};         // PanelBusy
-    std::function<void()> hidePanel = [] {};                      // QZPROCULTAR
-    std::function<void()> showPanel = [] {};                      // every PanelControls entry shown
-    // QZPRREST with the saved record numbers of HEMPRESA, HTRABAJA, HNOMINA.
-    std::function<void(uint32_t, uint32_t, uint32_t)> restorePanel = [](uint32_t, uint32_t, uint32_t) {};
-    // Enables or disables the main window (default: kit::MainWindow::current(), when there is one).
-    std::function<void(bool)> enableMainWindow;
-    // Removes the exit question, enables the main window and ends it, so the
-    // program shuts down as after "Salir" (default: on kit::MainWindow::current()).
-    std::function<void()> endProgram;
-};
+namespace datastore {
 
-MaintenanceHooks& maintenanceHooks();
+// What the program's shell lends maintenance mode: the main window, the main
+// panel and the full-window list live above the data store. The shell installs
+// its host at start-up; until then (and in tests without a screen) this base
+// class does what is right while those parts are absent: nothing.
+class MaintenanceHost {
+public:
+    virtual ~MaintenanceHost() = default;
+    virtual bool fullBrowseOpen() { return false; }  // FullBrowseOpen
+    virtual void closeFullBrowse() {}                // FullBrowseClose
+    virtual void setPanelBusy(bool) {}               // PanelBusy
+    virtual void hidePanel() {}                      // QZPROCULTAR
+    virtual void showPanel() {}                      // every PanelControls entry shown
+    // QZPRREST with the saved record numbers of HEMPRESA, HTRABAJA, HNOMINA.
+    virtual void restorePanel(uint32_t, uint32_t, uint32_t) {}
+    virtual void enableMainWindow(bool) {}
+    // Removes the exit question, enables the main window and ends it, so the
+    // program shuts down as after "Salir".
+    virtual void endProgram() {}
+};
 
 // The seven values saved when the mode begins.
 struct MaintenanceSnapshot {
@@ -96,3 +98,5 @@ void QZCOPIAMANT(const QString& table, const QString& extension, const QString& 
 // form). Reads are positional, so the source has no position to disturb.
 // Raises its failure text; a partly written target stays where it is.
 void QZCOPIAHANDLE(dbf::File* handle, const QString& target);
+
+}  // namespace datastore

@@ -4,22 +4,19 @@
 
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
-#include "kit/MessageBox.h"
+#include "datastore/ModuleState.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
+
+namespace datastore {
 
 using runtime::Database;
 
 namespace {
 
 const QString kDataTitle = QStringLiteral("Datos v30");
-
-bool createNotesTableWhenMissing() {
-    if (QFile::exists(QStringLiteral("HNOTAS.DBF"))) return true;
-    Database::create(QStringLiteral("HNOTAS"), driverStructure(QZNOTAESTR()));
-    return true;
-}
 
 bool sameStructure(const std::vector<dbf::FieldSpec>& found, const Structure& wanted) {
     if (found.size() != wanted.size()) return false;
@@ -62,7 +59,7 @@ bool prepareTable(const QString& table) {
     if (!QFile::exists(table + QStringLiteral(".DBF"))) {
         if (!setAsideOrphanIndex(table) || !createTable(table)) return false;
     }
-    PreparationSteps& steps = preparationSteps();
+    PreparationSteps& steps = *moduleState().preparationSteps;
     if (table == QStringLiteral("HTRABAJA") && !steps.workerFieldUpgrade()) {
         Database::closeAll();
         return false;
@@ -79,13 +76,10 @@ bool prepareTable(const QString& table) {
 
 }  // namespace
 
-PreparationSteps& preparationSteps() {
-    static PreparationSteps steps = [] {
-        PreparationSteps s;
-        s.notesTable = createNotesTableWhenMissing;
-        return s;
-    }();
-    return steps;
+bool PreparationSteps::notesTable() {
+    if (QFile::exists(QStringLiteral("HNOTAS.DBF"))) return true;
+    Database::create(QStringLiteral("HNOTAS"), driverStructure(QZNOTAESTR()));
+    return true;
 }
 
 QString setAsideIndexName(const QString& table) {
@@ -133,7 +127,7 @@ bool QZMIGRA10(const QString& table) {
 }
 
 bool QZPREPARAFICHEROS() {
-    PreparationSteps& steps = preparationSteps();
+    PreparationSteps& steps = *moduleState().preparationSteps;
     if (!steps.restoreRecovery()) return false;
     if (!steps.payrollRecovery()) return false;
     for (const QString& table : mainTables())
@@ -158,3 +152,5 @@ bool QZPREPARAFICHEROS() {
     steps.officialTables();
     return steps.notesTable();
 }
+
+}  // namespace datastore

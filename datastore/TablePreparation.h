@@ -4,22 +4,24 @@
 // the data dictionary, indexed, and opened shared for the rest of the run.
 #include <QString>
 
-#include <functional>
+namespace datastore {
 
-// The steps of other subsystems that table preparation calls. Each defaults to
-// what it does while that subsystem is absent; start-up installs the real ones.
-struct PreparationSteps {
-    std::function<bool()> restoreRecovery = [] { return true; };     // QZRESRECUPERA
-    std::function<bool()> payrollRecovery = [] { return true; };     // QZNOMRECUPERA
-    std::function<bool()> workerFieldUpgrade = [] { return true; };  // QZMIGRA36
-    std::function<bool()> workerTagUpgrade = [] { return true; };    // QZTAGBAJA
-    std::function<bool()> payslipTagUpgrades = [] { return true; };  // QZTAGNOMDESC, QZTAGIRPF
-    std::function<void()> keyFill = [] {};                           // QZRELLENA12
-    std::function<void()> officialTables = [] {};                    // QZTABLASOFICIALES
-    std::function<bool()> notesTable;  // QZNOTASPREPARA (default: create HNOTAS when missing)
+// The steps of other subsystems that table preparation calls. The shell
+// installs the program's steps at start-up; until then (and in tests that
+// install none) this base class does what each step does while its subsystem
+// is absent.
+class PreparationSteps {
+public:
+    virtual ~PreparationSteps() = default;
+    virtual bool restoreRecovery() { return true; }     // QZRESRECUPERA
+    virtual bool payrollRecovery() { return true; }     // QZNOMRECUPERA
+    virtual bool workerFieldUpgrade() { return true; }  // QZMIGRA36
+    virtual bool workerTagUpgrade() { return true; }    // QZTAGBAJA
+    virtual bool payslipTagUpgrades() { return true; }  // QZTAGNOMDESC, QZTAGIRPF
+    virtual void keyFill() {}                           // QZRELLENA12
+    virtual void officialTables() {}                    // QZTABLASOFICIALES
+    virtual bool notesTable();                          // QZNOTASPREPARA: HNOTAS created when missing
 };
-
-PreparationSteps& preparationSteps();
 
 // Prepares the data folder (the working folder). True when the four tables are
 // open shared under their own names; false after the failing step's message.
@@ -31,3 +33,5 @@ bool QZMIGRA10(const QString& table);
 
 // The first free set-aside name table + "_pre23_" + YYYYMMDD + "_" + NNNN + ".CDX".
 QString setAsideIndexName(const QString& table);
+
+}  // namespace datastore

@@ -1,6 +1,8 @@
 #include "kit/Application.h"
 
-#include "kit/ErrorHandler.h"
+#include "kit/WidgetServices.h"
+
+#include "kit/services/ErrorHandler.h"
 #include "kit/KeyBindings.h"
 #include "kit/MainWindow.h"
 #include "kit/SingleInstance.h"
@@ -68,11 +70,15 @@ Application::Application(int& argc, char** argv) {
     if (spanish_->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(spanish_.get());
+    installWidgetServices();
     theApplication = this;
 }
 
 Application::~Application() {
-    if (theApplication == this) theApplication = nullptr;
+    if (theApplication == this) {
+        removeWidgetServices();
+        theApplication = nullptr;
+    }
 }
 
 Application* Application::instance() {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "kit/BrowseModel.h"
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "runtime/RuntimeError.h"
 
 namespace kit {

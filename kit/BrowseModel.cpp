@@ -1,7 +1,7 @@
 #include "kit/BrowseModel.h"
 
 #include "kit/Browse.h"
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/VirtualKeys.h"
 

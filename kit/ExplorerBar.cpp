@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

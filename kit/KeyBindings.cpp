@@ -1,6 +1,6 @@
 #include "kit/KeyBindings.h"
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/VirtualKeys.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "kit/MainWindow.h"
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/Screen.h"
 #include "kit/VirtualKeys.h"
 

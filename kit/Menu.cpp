@@ -1,6 +1,6 @@
 #include "kit/Menu.h"
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/ResourceLibrary.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "kit/SingleInstance.h"
 
-#include "kit/TempFolder.h"
+#include "kit/services/TempFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,16 +5,11 @@
 // punctuation keys of the Spanish layout as Windows numbers them. 0 for a key with no number.
 #include <Qt>
 
+#include "kit/services/KeyCodes.h"
+
 class QKeyEvent;
 
 namespace kit {
-
-namespace vk {
-inline constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27,
-                     Space = 32, Prior = 33, Next = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39,
-                     Down = 40, Insert = 45, Delete = 46, Numpad0 = 96, F1 = 112, F9 = 120, F10 = 121,
-                     F12 = 123;
-}
 
 int virtualKey(const QKeyEvent& event);
 // The same from the event's parts; the X key code (scan code) places shifted main-row digits.

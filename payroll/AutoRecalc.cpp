@@ -1,11 +1,12 @@
 #include "payroll/AutoRecalc.h"
 
 #include "datastore/DiagnosticLog.h"
-#include "kit/MessageBox.h"
-#include "kit/controls/Get.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/ModuleState.h"
 #include "payroll/PayslipCalc.h"
 #include "runtime/RuntimeError.h"
+
+namespace payroll {
 
 using payroll::valueOf;
 using runtime::Decimal;
@@ -33,16 +34,11 @@ bool QZAUTORECAL(Values& payslip) {
     return false;
 }
 
-void QZAUTOREFRESH(int position, const std::vector<kit::Control*>& controls) {
-    for (size_t i = 0; i < controls.size(); ++i)
-        if (static_cast<int>(i) + 1 != position && controls[i]) controls[i]->refresh();
-}
-
 bool QZAUTOEVENTO(const AutoRecalcSite& site, Values& payslip, bool onLeave) {
-    if (RecalcBusy) return false;
-    RecalcBusy = true;
+    if (payroll::moduleState().RecalcBusy) return false;
+    payroll::moduleState().RecalcBusy = true;
     struct ClearBusy {
-        ~ClearBusy() { RecalcBusy = false; }
+        ~ClearBusy() { payroll::moduleState().RecalcBusy = false; }
     } clearBusy;
 
     runtime::FailureValue failure;
@@ -59,21 +55,9 @@ bool QZAUTOEVENTO(const AutoRecalcSite& site, Values& payslip, bool onLeave) {
     } catch (...) {
     }
     const QString text = runtime::failureText(failure);
-    QZLOG(QStringLiteral("Recálculo automático: ") + text);
+    datastore::QZLOG(QStringLiteral("Recálculo automático: ") + text);
     if (onLeave) kit::MsgStop(text, QStringLiteral("Recálculo automático"));
     return false;
 }
 
-void QZAUTOGET(kit::Get& get, Values& payslip, const std::vector<kit::Control*>& edits,
-               const std::vector<kit::Control*>& labels, int position) {
-    kit::Get* control = &get;
-    const AutoRecalcSite site{
-        [control] { control->assign(); },
-        [&edits, &labels, position] {
-            QZAUTOREFRESH(position, edits);
-            QZAUTOREFRESH(0, labels);
-        },
-    };
-    get.onChange([site, &payslip](int) { return QZAUTOEVENTO(site, payslip, false); });
-    get.onLostFocus([site, &payslip] { QZAUTOEVENTO(site, payslip, true); });
-}
+}  // namespace payroll

@@ -6,12 +6,8 @@
 #include "payroll/RecordValues.h"
 
 #include <functional>
-#include <vector>
 
-namespace kit {
-class Control;
-class Get;
-}  // namespace kit
+namespace payroll {
 
 // What one recalculation event needs from its form.
 struct AutoRecalcSite {
@@ -26,19 +22,10 @@ bool QZAUTOREADY(const Values& payslip);
 // QZCALCULA; on failure TiposOK and BenOK of the values become false.
 bool QZAUTORECAL(Values& payslip);
 
-// Refreshes every control of the list except the one at `position` (1-based);
-// empty slots are skipped.
-void QZAUTOREFRESH(int position, const std::vector<kit::Control*>& controls);
-
 // One recalculation event; the answer is the recalculation's success (false
 // at once while another runs, or when the inputs are not ready). A runtime
 // error is logged as "Recálculo automático: " + its failure text and, when the
 // focus is leaving, shown in a stop box titled "Recálculo automático".
 bool QZAUTOEVENTO(const AutoRecalcSite& site, Values& payslip, bool onLeave);
 
-// Installs on an edit control of the payslip form a change handler running
-// QZAUTOEVENTO (its answer refuses a typed character) and a lost-focus handler
-// running it on leaving. The lists belong to the form and must outlive it;
-// `position` is the control's 1-based place in `edits`.
-void QZAUTOGET(kit::Get& get, Values& payslip, const std::vector<kit::Control*>& edits,
-               const std::vector<kit::Control*>& labels, int position);
+}  // namespace payroll

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace payroll {
+
 namespace {
 
 const BatchCensus* current = nullptr;
@@ -220,3 +222,5 @@ const runtime::Value* BatchCensus::employerNif(uint32_t recno) const {
     if (!employersHaveNif_ || recno >= employerNif_.size()) return nullptr;
     return &employerNif_[recno];
 }
+
+}  // namespace payroll

@@ -25,6 +25,8 @@
 #include "payroll/RecordValues.h"
 #include "runtime/Date.h"
 
+namespace payroll {
+
 class BatchCensus {
 public:
     // A large-family card as the one-per-employer rule reads it.
@@ -129,3 +131,5 @@ private:
     bool employersHaveNif_ = false;
     const BatchCensus* previous_;
 };
+
+}  // namespace payroll

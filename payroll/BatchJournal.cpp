@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "datastore/DataPaths.h"
-#include "datastore/TablePreparation.h"
 #include "payroll/JournalKinds.h"
+
+namespace payroll {
 
 bool QZNOMINSTALA(const QString& newFiles, const QString& recoveryFolder) {
     std::vector<JournalEntry> entries;
     for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".CDX")}) {
         const QString live = QStringLiteral("HNOMINA") + ext;
-        const std::optional<bool> exists = probeFile(live);
+        const std::optional<bool> exists = datastore::probeFile(live);
         if (!exists) return false;
         entries.push_back({live, newFiles + ext, recoveryFolder + QStringLiteral("ORIGINAL") + ext, *exists});
     }
@@ -24,6 +25,5 @@ bool QZNOMRECUPERA() {
     return recoverAtStartup(batchJournalKind());
 }
 
-void installPayrollRecovery() {
-    preparationSteps().payrollRecovery = QZNOMRECUPERA;
-}
+
+}  // namespace payroll

@@ -5,7 +5,7 @@
 #include "runtime/Text.h"
 
 #include "datastore/DataDictionary.h"
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/BatchCensus.h"
 #include "payroll/BatchPayroll.h"
 #include "payroll/PayslipCalc.h"
@@ -13,6 +13,8 @@
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "runtime/Paths.h"
+
+namespace payroll {
 
 using payroll::setValue;
 using runtime::Database;
@@ -321,3 +323,5 @@ std::optional<Values> buildModel(const QString& month, const CardFields& card, V
 }
 
 }  // namespace
+
+}  // namespace payroll

@@ -1,4 +1,4 @@
-// The month prompt and the batch payroll of a month.
+// The batch payroll of a month.
 #include "payroll/BatchPayroll.h"
 
 #include "runtime/Text.h"
@@ -7,19 +7,15 @@
 #include <QSet>
 
 #include "datastore/MaintenanceMode.h"
-#include "kit/AppFonts.h"
-#include "kit/Dialog.h"
-#include "kit/MessageBox.h"
-#include "kit/controls/Button.h"
-#include "kit/controls/Choice.h"
-#include "kit/controls/Get.h"
-#include "kit/controls/Say.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/BatchCensus.h"
 #include "payroll/PeriodRules.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "runtime/Parallel.h"
 #include "runtime/RuntimeError.h"
+
+namespace payroll {
 
 using runtime::Database;
 using runtime::Decimal;
@@ -161,36 +157,14 @@ NewPayslips buildPayslips(const QString& month, const QString& relationKey, cons
 
 }  // namespace
 
-std::optional<MonthChoice> QZPIDEMES(const QString& title, const QString& text) {
-    kit::DialogPtr dialog;
-    try {
-        dialog = kit::Dialog::fromTemplate(QStringLiteral("QZ_MES"));
-    } catch (const runtime::RuntimeError& error) {
-        kit::MsgStop(error.description, kTitle);
-        return std::nullopt;
-    }
-    const QDate today = runtime::Clock::today();
-    Value year(today.year());
-    Value month(today.month());
-    bool all = false;
-    dialog->setWindowTitle(title);
-    if (FontNormal) dialog->setDialogFont(*FontNormal);
-    kit::Say::of(*dialog, 1001).setText(text);
-    kit::Get::of(*dialog, 1002).setPicture(QStringLiteral("9999")).bind(kit::Binding<Value>::to(year), 4, 0);
-    kit::Get::of(*dialog, 1003).setPicture(QStringLiteral("99")).bind(kit::Binding<Value>::to(month), 2, 0);
-    kit::CheckBox::of(*dialog, 1004).bind(kit::Binding<bool>::to(all));
-    kit::Dialog* d = dialog.get();
-    kit::Button::of(*dialog, 101).onClick([d] { d->end(true); });
-    kit::Button::of(*dialog, 102).onClick([d] { d->end(false); });
-    if (!dialog->run()) return std::nullopt;
+std::optional<QString> promptedMonth(const Value& year, const Value& month) {
     const int y = wholeNumber(year);
     const int m = wholeNumber(month);
     if (y < 1900 || y > 2100 || m < 1 || m > 12) {
         kit::MsgStop(QStringLiteral("Indique un año y mes válidos."), kTitle);
         return std::nullopt;
     }
-    return MonthChoice{QStringLiteral("%1%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')),
-                       all};
+    return QStringLiteral("%1%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
 }
 
 bool QZNOMLOTE(const QString& month, const QString& relationKey) {
@@ -199,11 +173,11 @@ bool QZNOMLOTE(const QString& month, const QString& relationKey) {
     const runtime::Date first(year, monthNumber, 1);
     const runtime::Date last = QZULTDIA(year, monthNumber);
 
-    MaintenanceState state;
+    datastore::MaintenanceState state;
     size_t made = 0;
-    const std::optional<runtime::FailureValue> failure = runProtected([&] {
-        QZMANTINICIO(state);
-        QZABREEXCLUSIVA();
+    const std::optional<runtime::FailureValue> failure = datastore::runProtected([&] {
+        datastore::QZMANTINICIO(state);
+        datastore::QZABREEXCLUSIVA();
         const std::vector<ExistingPayslip> existing = QZNOMDUPLICADAS(month, relationKey);
         confirmRegeneration(month, existing);
         Database::require(QStringLiteral("HTABLAS")).ordListAdd(QStringLiteral("HTABLAS.CDX"));
@@ -223,19 +197,21 @@ bool QZNOMLOTE(const QString& month, const QString& relationKey) {
         if (!QZNOMPUBLICA(payslips, folder, existing))
             raiseFailure(QStringLiteral("El lote no pudo publicarse. Recuperación técnica en ") + folder);
         made = payslips.size();
-        QZLIMPIATMP(folder);
+        datastore::QZLIMPIATMP(folder);
     });
     const bool ok = !failure;
     if (QFile::exists(QStringLiteral("QZ_NOM_LOTE.JSON"))) {
-        QZMANTCERRAR(
-            QZERRORMANT(failure.value_or(runtime::FailureValue())) + kCrLf +
+        datastore::QZMANTCERRAR(
+            datastore::QZERRORMANT(failure.value_or(runtime::FailureValue())) + kCrLf +
             QStringLiteral("Hay un diario de lote pendiente. No continúe editando; conserve las copias."));
         return false;
     }
-    if (!QZMANTFIN(state)) return false;
+    if (!datastore::QZMANTFIN(state)) return false;
     if (ok)
         kit::MsgInfo(QString::number(made) + QStringLiteral(" nómina(s) calculadas."), kTitle);
     else
-        kit::MsgStop(QZERRORMANT(failure.value_or(runtime::FailureValue())), kTitle);
+        kit::MsgStop(datastore::QZERRORMANT(failure.value_or(runtime::FailureValue())), kTitle);
     return ok;
 }
+
+}  // namespace payroll

@@ -12,11 +12,7 @@
 #include "payroll/RecordValues.h"
 #include "runtime/Value.h"
 
-// The month prompt's answer: YYYYMM and whether all relations were asked for.
-struct MonthChoice {
-    QString month;
-    bool allRelations = false;
-};
+namespace payroll {
 
 // A payslip of the month that already exists.
 struct ExistingPayslip {
@@ -27,8 +23,9 @@ struct ExistingPayslip {
     uint32_t record = 0;  // record number in HNOMINA
 };
 
-// The month prompt (template "QZ_MES"); no value when cancelled or invalid.
-std::optional<MonthChoice> QZPIDEMES(const QString& title, const QString& text);
+// The month a year and month typed into the month prompt name, as YYYYMM; no value after the stop box "Indique un
+// año y mes válidos." when they are not a year 1900 to 2100 and a month 1 to 12.
+std::optional<QString> promptedMonth(const runtime::Value& year, const runtime::Value& month);
 
 // The batch for a month YYYYMM and a relation key (empty: all relations).
 // Shows its closing message; true when the payslips were installed.
@@ -68,3 +65,5 @@ bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
 // Equality of the checks: same kind; texts equal without trailing blanks;
 // numbers closer than 0.00001; dates and logicals equal.
 bool QZVALORIGUAL(const runtime::Value& a, const runtime::Value& b);
+
+}  // namespace payroll

@@ -6,13 +6,15 @@
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/MaintenanceMode.h"
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/BatchPayroll.h"
 #include "payroll/InstallJournal.h"
 #include "runtime/Database.h"
 #include "runtime/FieldValue.h"
 #include "runtime/Paths.h"
 #include "runtime/RuntimeError.h"
+
+namespace payroll {
 
 using runtime::Database;
 using runtime::raiseFailure;
@@ -35,7 +37,7 @@ QString text(const WorkArea& area, const char* field) {
 }
 
 QSet<QString> keysToReplace(const NewPayslips& payslips, const std::vector<ExistingPayslip>& existing) {
-    const Dictionary dict = QZDEF(kPayslips);
+    const Dictionary dict = datastore::QZDEF(kPayslips);
     const size_t key = size_t(QZPOS(dict, QStringLiteral("ClaveNom")));
     const size_t month = size_t(QZPOS(dict, QStringLiteral("AnMes")));
     const auto textIn = [&](size_t k, size_t pos) {
@@ -146,7 +148,7 @@ bool storedEquals(const WorkArea& area, int pos, const Value& value) {
 // other bytes is compared field by field with the rendered one; kept values
 // are compared field by field as they are.
 void checkNewPayslips(WorkArea& stage, const NewPayslips& payslips) {
-    const Dictionary dict = QZDEF(kPayslips);
+    const Dictionary dict = datastore::QZDEF(kPayslips);
     const uint32_t first = stage.lastRec() - static_cast<uint32_t>(payslips.size()) + 1;
     const std::vector<dbf::FieldInfo>& layout = payslips.layout();
     for (size_t k = 0; k < payslips.size(); ++k) {
@@ -194,7 +196,7 @@ void closeIfOpen(const QString& alias) {
 }  // namespace
 
 std::vector<dbf::FieldInfo> stagedPayslipLayout() {
-    return recordLayout(driverStructure(QZESTR(kPayslips)));
+    return recordLayout(datastore::driverStructure(datastore::QZESTR(kPayslips)));
 }
 
 bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
@@ -208,12 +210,12 @@ bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
                   const std::vector<ExistingPayslip>& existing) {
     runtime::SettingsGuard keepSettings;
     const QString staged = folder + QStringLiteral("NUEVO");
-    const std::optional<runtime::FailureValue> failure = runProtected([&] {
+    const std::optional<runtime::FailureValue> failure = datastore::runProtected([&] {
         WorkArea& live = Database::require(kPayslips);
         live.commit();
         live.ordListClear();
 
-        Database::create(runtime::fsPath(staged), driverStructure(QZESTR(kPayslips)));
+        Database::create(runtime::fsPath(staged), datastore::driverStructure(datastore::QZESTR(kPayslips)));
         Database::setAutoOpen(false);
         if (Database::use(runtime::fsPath(staged), kStage, ShareMode::Exclusive) == 0)
             raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
@@ -232,7 +234,7 @@ bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
         Database::close(kPayslips);
         if (Database::use(runtime::fsPath(staged), kPayslips, ShareMode::Exclusive) == 0)
             raiseFailure(QStringLiteral("No puedo abrir ") + staged + QStringLiteral(".DBF en exclusiva."));
-        QZINDEXTAGS(kPayslips, runtime::fsPath(staged));
+        datastore::QZINDEXTAGS(kPayslips, runtime::fsPath(staged));
         Database::require(kPayslips).commit();
         Database::close(kPayslips);
 
@@ -247,7 +249,9 @@ bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
     } catch (...) {
     }
     if (!ok)
-        kit::MsgStop(QZERRORMANT(failure.value_or(runtime::FailureValue())),
+        kit::MsgStop(datastore::QZERRORMANT(failure.value_or(runtime::FailureValue())),
                      QStringLiteral("Lote de nóminas"));
     return ok;
 }
+
+}  // namespace payroll

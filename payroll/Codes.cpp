@@ -1,8 +1,9 @@
 #include "payroll/Codes.h"
 
-#include "kit/MessageBox.h"
-#include "kit/VirtualKeys.h"
-#include "kit/controls/Get.h"
+#include "kit/services/MessageBox.h"
+#include "kit/services/KeyCodes.h"
+
+namespace payroll {
 
 QString codeLetters(const QString& fieldUpper) {
     if (fieldUpper == u"CONTRATO") return QStringLiteral("ITF");
@@ -37,11 +38,6 @@ bool QZLETRATECLA(int virtualKey, const QString& letters) {
     return letters.contains(c);
 }
 
-void QZLETRAGET(kit::Get& get, const QString& fieldUpper) {
-    const QString letters = codeLetters(fieldUpper);
-    get.onKeyDown([letters](int vk) { return QZLETRATECLA(vk, letters); });
-}
-
 bool QZCODIGOS(const Values& card, const Dictionary& dict) {
     for (const char* name : {"Contrato", "Jornada", "Modo"}) {
         const QString field = QString::fromLatin1(name);
@@ -54,3 +50,5 @@ bool QZCODIGOS(const Values& card, const Dictionary& dict) {
     }
     return true;
 }
+
+}  // namespace payroll

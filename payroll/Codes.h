@@ -1,14 +1,12 @@
 #pragma once
 // The one-letter codes of worker cards and payslips (Contrato I/T/F, Jornada
-// C/P, Modo M/H): validity, the key filter of their edit controls and the
+// C/P, Modo M/H): validity, the key rule of their edit controls and the
 // check of a worker card on saving.
 #include "payroll/RecordValues.h"
 
 #include <QString>
 
-namespace kit {
-class Get;
-}
+namespace payroll {
 
 // Allowed letters by upper-case field name: "CONTRATO" "ITF", "JORNADA" "CP",
 // any other "MH".
@@ -23,10 +21,9 @@ bool QZCODIGO(const runtime::Value& value, const QString& fieldUpper);
 // is one of `letters`.
 bool QZLETRATECLA(int virtualKey, const QString& letters);
 
-// Installs QZLETRATECLA with the field's letters as the control's key filter.
-void QZLETRAGET(kit::Get& get, const QString& fieldUpper);
-
 // Contrato, Jornada and Modo of a worker card, in that order; the first that
 // fails shows "Revise <field>: use solo las letras mayúsculas indicadas."
 // (stop, "Trabajadora") and answers false.
 bool QZCODIGOS(const Values& card, const Dictionary& dict);
+
+}  // namespace payroll

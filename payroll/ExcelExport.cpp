@@ -1,7 +1,8 @@
 #include "payroll/ExcelExport.h"
 
-#include "kit/MessageBox.h"
-#include "payroll/SpreadsheetHandOff.h"
+#include "kit/services/MessageBox.h"
+#include "kit/services/HandOff.h"
+#include "kit/services/TempFolder.h"
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
 
@@ -13,10 +14,13 @@
 
 #include <algorithm>
 
+namespace payroll {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Exportar tabla completa a Excel");
 const QString kNoExcel = QStringLiteral("No se puede abrir Microsoft Excel.");
+const char* const kXlsxMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
 // A cell as it goes into the sheet: a text, or a number given by its exact
 // decimal text.
@@ -121,14 +125,14 @@ QString QZEXCELTABLA() {
         const std::vector<Values> rows = QZEXCELDATOS();
         const std::vector<dbf::FieldSpec> structure =
             runtime::Database::require(QStringLiteral("HTABLAS")).structure();
-        const QString folder = spreadsheetHandOff().folder();
-        if (!spreadsheetHandOff().applicationRegistered() || folder.isEmpty()) throw kNoExcel;
+        const QString folder = kit::privateTempFolder();
+        if (!kit::hasDefaultApplication(QString::fromLatin1(kXlsxMime)) || folder.isEmpty()) throw kNoExcel;
         const QString path = QDir(folder).filePath(
             QStringLiteral("HTABLAS_") +
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz")) +
             QStringLiteral(".xlsx"));
         if (!writeTableWorkbook(path, structure, rows)) throw kNoExcel;
-        if (!spreadsheetHandOff().open(path)) throw kNoExcel;
+        if (!kit::openLocalFile(path)) throw kNoExcel;
         return path;
     } catch (const QString& text) {
         failure = text;
@@ -139,3 +143,5 @@ QString QZEXCELTABLA() {
     kit::MsgStop(runtime::failureText(failure), kTitle);
     return {};
 }
+
+}  // namespace payroll

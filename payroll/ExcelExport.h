@@ -11,6 +11,8 @@ namespace dbf {
 struct FieldSpec;
 }
 
+namespace payroll {
+
 // One entry per record of HTABLAS that is not deleted, in record-number order,
 // each the record's values in the table's field order; the pointer is put back.
 std::vector<Values> QZEXCELDATOS();
@@ -28,3 +30,5 @@ bool writeTableWorkbook(const QString& path, const std::vector<dbf::FieldSpec>& 
 // application is registered or the file cannot be written or opened).
 // Answers the path of the file handed to the application (empty on failure).
 QString QZEXCELTABLA();
+
+}  // namespace payroll

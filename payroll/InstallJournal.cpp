@@ -10,7 +10,9 @@
 #include "datastore/DataPaths.h"
 #include "datastore/DiagnosticLog.h"
 #include "dbf/FileSeam.h"
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
+
+namespace payroll {
 
 namespace {
 
@@ -46,7 +48,7 @@ bool moveNoReplace(const QString& from, const QString& to) {
 }
 
 void removeIfThere(const QString& file) {
-    if (probeFile(file).value_or(true)) (void)env()->remove(fs(file));
+    if (datastore::probeFile(file).value_or(true)) (void)env()->remove(fs(file));
 }
 
 // The folders whose entries the swap changes: the data folder and every folder
@@ -115,7 +117,7 @@ bool swapEntries(const JournalKind& kind, const std::vector<JournalEntry>& entri
     for (const JournalEntry& e : entries) {
         bool live = e.liveExisted;
         if (!kind.swapFollowsFlag) {
-            const std::optional<bool> there = probeFile(e.liveName);
+            const std::optional<bool> there = datastore::probeFile(e.liveName);
             if (!there) return false;
             live = *there;
         }
@@ -126,7 +128,7 @@ bool swapEntries(const JournalKind& kind, const std::vector<JournalEntry>& entri
 }
 
 std::optional<bool> committed(const JournalKind& kind) {
-    const std::optional<bool> there = probeFile(kind.markFile);
+    const std::optional<bool> there = datastore::probeFile(kind.markFile);
     if (!there || !*there) return there;
     QByteArray content;
     if (!readWhole(kind.markFile, &content)) return std::nullopt;
@@ -137,11 +139,11 @@ std::optional<bool> committed(const JournalKind& kind) {
 // One entry of the recovery. False on a failed rename, a live file that must
 // exist and does not, or a seam that cannot tell.
 bool recoverEntry(const JournalEntry& e, bool isCommitted) {
-    const std::optional<bool> live = probeFile(e.liveName);
+    const std::optional<bool> live = datastore::probeFile(e.liveName);
     if (!live) return false;
     if (isCommitted) return *live;
     const QString setAside = e.newPath + QString::fromLatin1(kSetAsideSuffix);
-    const std::optional<bool> backup = probeFile(e.backupPath);
+    const std::optional<bool> backup = datastore::probeFile(e.backupPath);
     if (!backup) return false;
     bool liveNow = *live;
     if (*backup) {
@@ -201,8 +203,8 @@ bool installUnderJournal(const JournalKind& kind, const std::vector<JournalEntry
     RecoveryResult local;
     RecoveryResult& result = recovery ? *recovery : local;
     result = RecoveryResult{RecoveryOutcome::NoJournal, {}};
-    const std::optional<bool> journal = probeFile(kind.journalFile);
-    const std::optional<bool> mark = probeFile(kind.markFile);
+    const std::optional<bool> journal = datastore::probeFile(kind.journalFile);
+    const std::optional<bool> mark = datastore::probeFile(kind.markFile);
     if (!journal || *journal || !mark || *mark) return false;
     // A journal the recovery would refuse is never written.
     const std::optional<std::vector<JournalEntry>> readBack = decodeJournal(encodeJournal(entries));
@@ -211,7 +213,7 @@ bool installUnderJournal(const JournalKind& kind, const std::vector<JournalEntry
     if (!publishFlushed(kind.journalFile, encodeJournal(entries))) {
         // A journal that could not be taken back is processed like any other:
         // nothing was renamed yet, so the recovery finds the old files.
-        if (probeFile(kind.journalFile).value_or(true)) result = recoverJournal(kind);
+        if (datastore::probeFile(kind.journalFile).value_or(true)) result = recoverJournal(kind);
         return false;
     }
 
@@ -227,10 +229,10 @@ RecoveryResult recoverJournal(const JournalKind& kind) {
     removeIfThere(temporaryName(kind.journalFile));
     removeIfThere(temporaryName(kind.markFile));
 
-    const std::optional<bool> journal = probeFile(kind.journalFile);
+    const std::optional<bool> journal = datastore::probeFile(kind.journalFile);
     if (!journal) return result;
     if (!*journal) {
-        const std::optional<bool> mark = probeFile(kind.markFile);
+        const std::optional<bool> mark = datastore::probeFile(kind.markFile);
         if (!mark) return result;
         if (*mark && !env()->remove(fs(kind.markFile)).isOk()) return result;
         result.outcome = RecoveryOutcome::NoJournal;
@@ -255,17 +257,17 @@ RecoveryResult recoverJournal(const JournalKind& kind) {
     if ((!*isCommitted && !syncParentFolders(*entries)) || !env()->remove(fs(kind.journalFile)).isOk() ||
         !env()->syncDir(".").isOk())
         return result;
-    const std::optional<bool> mark = probeFile(kind.markFile);
+    const std::optional<bool> mark = datastore::probeFile(kind.markFile);
     if (!mark || (*mark && !env()->remove(fs(kind.markFile)).isOk())) return result;
 
     const QString names = liveNames(*entries);
     if (*isCommitted) {
         result.outcome = RecoveryOutcome::RolledForward;
-        QZLOG(QStringLiteral("Diario ") + kind.journalFile +
+        datastore::QZLOG(QStringLiteral("Diario ") + kind.journalFile +
               QStringLiteral(" confirmado: instalación completada (") + names + QStringLiteral(")."));
     } else {
         result.outcome = RecoveryOutcome::RolledBack;
-        QZLOG(QStringLiteral("Diario ") + kind.journalFile +
+        datastore::QZLOG(QStringLiteral("Diario ") + kind.journalFile +
               QStringLiteral(" sin confirmar: instalación deshecha, quedan los ficheros anteriores (") +
               names + QStringLiteral(")."));
     }
@@ -299,3 +301,5 @@ bool recoverAtStartup(const JournalKind& kind) {
     kit::MsgStop(recoveryStopText(kind, result), QStringLiteral("Error"));
     return false;
 }
+
+}  // namespace payroll

@@ -26,6 +26,8 @@
 #include <optional>
 #include <vector>
 
+namespace payroll {
+
 struct JournalEntry {
     QString liveName;    // table file in the data folder, no path
     QString newPath;     // prepared file, relative to the data folder, with "\"
@@ -113,5 +115,4 @@ bool QZNOMINSTALA(const QString& newFiles, const QString& recoveryFolder);
 // false after a stop box naming the journal and the kept files.
 bool QZNOMRECUPERA();
 
-// Makes table preparation run QZNOMRECUPERA at start-up (the shell calls it once).
-void installPayrollRecovery();
+}  // namespace payroll

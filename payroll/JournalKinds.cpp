@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QStringList>
 
+namespace payroll {
+
 namespace {
 
 QString normalised(const QString& path) {
@@ -88,3 +90,5 @@ const JournalKind& restoreJournalKind() {
                                   restoreEntriesValid};
     return kind;
 }
+
+}  // namespace payroll

@@ -11,8 +11,12 @@
 // Paths are compared without case, with "/" read as "\".
 #include "payroll/InstallJournal.h"
 
+namespace payroll {
+
 const JournalKind& batchJournalKind();
 const JournalKind& restoreJournalKind();
 
 bool batchEntriesValid(const std::vector<JournalEntry>& entries);
 bool restoreEntriesValid(const std::vector<JournalEntry>& entries);
+
+}  // namespace payroll

@@ -1,4 +1,14 @@
 #include "payroll/ModuleState.h"
 
-bool RecalcBusy = false;
-QString NewWorkerEmployer;
+namespace payroll {
+
+ModuleState& moduleState() {
+    static ModuleState state;
+    return state;
+}
+
+void resetModuleState() {
+    moduleState() = ModuleState();
+}
+
+}  // namespace payroll

@@ -9,6 +9,8 @@
 #include "runtime/FieldValue.h"
 #include "runtime/RuntimeError.h"
 
+namespace payroll {
+
 std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldSpec>& structure) {
     std::vector<dbf::FieldInfo> layout;
     uint32_t offset = 1;
@@ -75,3 +77,5 @@ bool NewPayslips::render(size_t k, const Values& values) {
             return false;
     return true;
 }
+
+}  // namespace payroll

@@ -18,6 +18,8 @@
 #include "dbf/DbfFile.h"
 #include "payroll/RecordValues.h"
 
+namespace payroll {
+
 // The places of the fields in a record of a table created from structure.
 std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldSpec>& structure);
 
@@ -60,3 +62,5 @@ private:
     std::unique_ptr<char[]> records_;
     std::vector<std::optional<Values>> kept_;
 };
+
+}  // namespace payroll

@@ -1,9 +1,11 @@
 #include "payroll/OfficialTables.h"
 
 #include "datastore/DiagnosticLog.h"
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
+
+namespace payroll {
 
 using runtime::Date;
 using runtime::Decimal;
@@ -88,7 +90,7 @@ void addYear(runtime::WorkArea& area, const OfficialYear& y) {
         throw QStringLiteral("No puedo añadir el año ") + year + QStringLiteral(" a HTABLAS.");
     for (const auto& [name, value] : fieldsInWriteOrder(y)) area.fieldPut(name, value);
     area.commit();
-    QZLOG(QStringLiteral("Tabla oficial anadida: ") + year +
+    datastore::QZLOG(QStringLiteral("Tabla oficial anadida: ") + year +
           QStringLiteral(" (sin sustituir registros previos)"));
 }
 
@@ -144,3 +146,5 @@ bool QZTABLASOFICIALES() {
     if (!ok) kit::MsgStop(runtime::failureText(failure), QStringLiteral("Tablas oficiales"));
     return ok;
 }
+
+}  // namespace payroll

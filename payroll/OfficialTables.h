@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace payroll {
+
 // The years that have built-in figures, in the order they are added.
 const QStringList& officialYears();
 
@@ -18,3 +20,5 @@ Values officialTableValues(const QString& year);
 // years and is shown in a stop box titled "Tablas oficiales". The record
 // pointer and the deleted-record setting are put back. Answers success.
 bool QZTABLASOFICIALES();
+
+}  // namespace payroll

@@ -1,6 +1,6 @@
 #include "payroll/PayslipCalc.h"
 
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/BatchCensus.h"
 #include "payroll/PeriodRules.h"
 #include "payroll/RateTable.h"
@@ -8,6 +8,8 @@
 #include "runtime/Database.h"
 
 #include <optional>
+
+namespace payroll {
 
 using payroll::flagOf;
 using payroll::numberOf;
@@ -288,3 +290,5 @@ bool calculatePayslipInPlace(Values& v) {
     }
     return true;
 }
+
+}  // namespace payroll

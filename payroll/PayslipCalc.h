@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace payroll {
+
 // Computes the payslip (HNOMINA values in dictionary order) on a copy and
 // writes the copy back only on success. A refusal shows its message and
 // answers false with the values unchanged. HTABLAS is left ordered by ANYO on
@@ -24,3 +26,5 @@ bool calculatePayslipInPlace(Values& payslip);
 // in force is empty or not after lastDay; 0 when there is none. Leaves
 // HTABLAS ordered by ANYO where the search stopped.
 uint32_t chooseRateTable(const QString& year, const runtime::Date& lastDay);
+
+}  // namespace payroll

@@ -1,7 +1,9 @@
 #include "payroll/PeriodRules.h"
 
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/RuntimeError.h"
+
+namespace payroll {
 
 using payroll::dateOf;
 using payroll::flagOf;
@@ -224,3 +226,5 @@ std::optional<BenefitPercentages> QZBENMES(const Dictionary&, const Values& pays
                                            const Date&) {
     return benefitPercentages(payslip, QZREGISTRO(QStringLiteral("HTABLAS")));
 }
+
+}  // namespace payroll

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace payroll {
+
 // The registration days of a worker inside a month.
 struct MonthDates {
     runtime::Date from;
@@ -60,3 +62,5 @@ std::optional<BenefitPercentages> benefitPercentages(const Values& payslip, cons
 // The same from the current record of HTABLAS; the dates are not used.
 std::optional<BenefitPercentages> QZBENMES(const Dictionary& dict, const Values& payslip,
                                            const runtime::Date& monthFirst, const runtime::Date& monthLast);
+
+}  // namespace payroll

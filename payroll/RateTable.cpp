@@ -1,10 +1,12 @@
 #include "payroll/RateTable.h"
 
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
 #include "runtime/Picture.h"
 
 #include <vector>
+
+namespace payroll {
 
 using payroll::numberOf;
 using runtime::Decimal;
@@ -102,3 +104,5 @@ runtime::Value QZTAB(const QString& field) {
     if (area.fieldPos(field) == 0) return runtime::Value(0);
     return area.fieldGet(field);
 }
+
+}  // namespace payroll

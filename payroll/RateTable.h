@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace payroll {
+
 // Validates a rate-table record: the fourteen percentages within 0..100, no
 // negative limit or base, no bracket with a limit but without base, and the
 // non-zero limits strictly ascending. Shows its stop box (title "Tabla del
@@ -22,3 +24,5 @@ QString QZRTIPOVALOR(const runtime::Decimal& number);
 // The value of a field of the current record of HTABLAS; 0 when the table has
 // no field of that name.
 runtime::Value QZTAB(const QString& field);
+
+}  // namespace payroll

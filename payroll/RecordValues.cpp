@@ -19,14 +19,14 @@ namespace {
 
 // The dictionaries of the main tables, made once and never changed.
 const QStringList& keptTables() {
-    static const QStringList tables = mainTables();
+    static const QStringList tables = datastore::mainTables();
     return tables;
 }
 
 const std::vector<Dictionary>& keptDictionaries() {
     static const std::vector<Dictionary> dictionaries = [] {
         std::vector<Dictionary> out;
-        for (const QString& t : keptTables()) out.push_back(QZDEF(t));
+        for (const QString& t : keptTables()) out.push_back(datastore::QZDEF(t));
         return out;
     }();
     return dictionaries;
@@ -306,8 +306,6 @@ QString firstMisfit(const Dictionary& dict, const Values& values) {
     return {};
 }
 
-}  // namespace payroll
-
 namespace {
 
 // Whether a stored (upper-case) field name is this name with case ignored,
@@ -341,3 +339,5 @@ Values QZREGISTRO(const QString& table) {
     }
     return out;
 }
+
+}  // namespace payroll

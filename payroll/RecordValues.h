@@ -8,9 +8,13 @@
 
 #include <vector>
 
-using Values = std::vector<runtime::Value>;
-
 namespace payroll {
+
+// The data dictionary's vocabulary, which every payroll rule speaks.
+using datastore::Dictionary;
+using datastore::FieldDef;
+
+using Values = std::vector<runtime::Value>;
 
 // The data dictionary of a main table (QZDEF), built once and kept.
 const Dictionary& dictionary(const QString& table);
@@ -72,9 +76,9 @@ bool fitsField(const FieldDef& field, const runtime::Value& value);
 // with a decimal comma); empty when every value fits.
 QString firstMisfit(const Dictionary& dict, const Values& values);
 
-}  // namespace payroll
-
 // The current record of a table's work area (alias = table name) as values in
 // data-dictionary order, each read by field name; a field the table lacks
 // gives nil. At end of file every field reads as its empty value.
 Values QZREGISTRO(const QString& table);
+
+}  // namespace payroll

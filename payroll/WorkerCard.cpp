@@ -4,10 +4,12 @@
 
 #include "payroll/BatchCensus.h"
 
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/ModuleState.h"
 #include "payroll/PeriodRules.h"
 #include "runtime/Database.h"
+
+namespace payroll {
 
 using payroll::dateOf;
 using payroll::flagOf;
@@ -160,7 +162,7 @@ bool QZFAMUNICA(const Values& card) {
     const Dictionary& tra = payroll::dictionary(kTrabaja);
     QString key = runtime::trimRight(textOf(tra, card, QStringLiteral("ClaveTra")));
     if (key.isEmpty())
-        key = NewWorkerEmployer + runtime::trimRight(textOf(tra, card, QStringLiteral("NumTrabaja")));
+        key = payroll::moduleState().NewWorkerEmployer + runtime::trimRight(textOf(tra, card, QStringLiteral("NumTrabaja")));
     const QString employer = key.left(4);
     const Date from = dateOf(tra, card, QStringLiteral("Antiguedad"));
     const Date leave = dateOf(tra, card, QStringLiteral("FechaB"));
@@ -197,3 +199,5 @@ bool QZFAMUNICA(const Values& card) {
     }
     return true;
 }
+
+}  // namespace payroll

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace payroll {
+
 // Finds the single worker card of the payslip's relation (ClaveNom) and writes
 // RetMes, the benefit options and dates, CotDesde, CotHasta and TDias into the
 // payslip values. On success *cardRecord (when given) is the card's record
@@ -24,3 +26,5 @@ bool QZBENFAMILIA(const Dictionary& dict, const Values& payslip, const QString& 
 // The large-family rule on a worker card (HTRABAJA values in dictionary
 // order); refusals show their stop box (title "Trabajadora").
 bool QZFAMUNICA(const Values& card);
+
+}  // namespace payroll

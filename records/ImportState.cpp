@@ -1,16 +1,13 @@
 #include "records/ImportState.h"
 
-QString ImportError;
-bool ImportErrorShown = false;
+#include "records/ModuleState.h"
 
-SiblingImport& siblingImport() {
-    static SiblingImport import = [](const QString&, Values&, const QString&, const QString&) {
-        return false;
-    };
-    return import;
-}
+namespace records {
 
-bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable, const QString& field) {
-    const SiblingImport& import = siblingImport();
+bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable,
+               const QString& field) {
+    const SiblingImport& import = moduleState().siblingImport;
     return import ? import(table, values, siblingTable, field) : false;
 }
+
+}  // namespace records

@@ -1,5 +1,7 @@
 #include "records/NumberChecks.h"
 
+namespace records {
+
 namespace {
 
 const QString kCheckLetters = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE");
@@ -227,3 +229,5 @@ bool QZCHKCCC(const QString& account, QString& error) {
     }
     return true;
 }
+
+}  // namespace records

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace records {
+
 // Upper case, without blanks, hyphens and dots anywhere: "12.345.678-z" -> "12345678Z".
 QString QZNORM(const QString& text);
 
@@ -46,3 +48,5 @@ bool QZCHKSS(const QString& affiliation, QString& error);
 // Contribution account code (11 digits). True when empty or valid; otherwise
 // false and `error` = "Incorrecto".
 bool QZCHKCCC(const QString& account, QString& error);
+
+}  // namespace records

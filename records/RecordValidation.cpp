@@ -1,12 +1,14 @@
 #include "records/RecordValidation.h"
 
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/Codes.h"
 #include "payroll/ModuleState.h"
 #include "payroll/RateTable.h"
 #include "payroll/WorkerCard.h"
 #include "records/NumberChecks.h"
 #include "runtime/Database.h"
+
+namespace records {
 
 using payroll::dateOf;
 using payroll::textOf;
@@ -44,7 +46,7 @@ bool sameEmployerAlready(const QString& document) {
     if (!area.seek(document)) return false;
     for (; !area.eof(); area.skip()) {
         if (comparable(area.fieldGet(QStringLiteral("DniTra")).text()) != wanted) break;
-        if (area.fieldGet(QStringLiteral("ClaveTra")).text().left(4) == NewWorkerEmployer) return true;
+        if (area.fieldGet(QStringLiteral("ClaveTra")).text().left(4) == payroll::moduleState().NewWorkerEmployer) return true;
     }
     return false;
 }
@@ -91,7 +93,7 @@ bool checkPersonOrCompany(const QString& table, const Dictionary& dict, Values& 
         }
     }
     const bool hasDocument = !stored.trimmed().isEmpty();
-    if (!employer && isNew && !NewWorkerEmployer.isEmpty() && hasDocument &&
+    if (!employer && isNew && !payroll::moduleState().NewWorkerEmployer.isEmpty() && hasDocument &&
         dateOf(dict, values, QStringLiteral("Antiguedad")).isEmpty() && sameEmployerAlready(stored)) {
         kit::MsgStop(QStringLiteral("Ese/a trabajador/a ya está de alta con ese/a empleador/a"), kAtencion);
         return false;
@@ -113,7 +115,7 @@ bool checkPersonOrCompany(const QString& table, const Dictionary& dict, Values& 
 }  // namespace
 
 bool QZESNOMINA(const Dictionary& dict) {
-    return QZPOS(dict, QStringLiteral("AnMesNum")) > 0;
+    return datastore::QZPOS(dict, QStringLiteral("AnMesNum")) > 0;
 }
 
 QString QZCAMPONUM(const QString& table) {
@@ -163,11 +165,11 @@ bool QZVALANCHOS(const Dictionary& dict, const Values& values) {
 
 bool QZVALIDA(const QString& table, const Dictionary& dict, Values& values, bool isNew) {
     if (isWorkers(table)) {
-        if (!QZCODIGOS(values, dict)) return false;
-        if (payroll::flagOf(dict, values, QStringLiteral("FamNum")) && !QZFAMUNICA(values)) return false;
+        if (!payroll::QZCODIGOS(values, dict)) return false;
+        if (payroll::flagOf(dict, values, QStringLiteral("FamNum")) && !payroll::QZFAMUNICA(values)) return false;
     }
     if (isRateTables(table)) {
-        if (!QZTABLAVAL(values)) return false;
+        if (!payroll::QZTABLAVAL(values)) return false;
         if (textOf(dict, values, QStringLiteral("Anyo")).trimmed().isEmpty()) {
             kit::MsgInfo(QStringLiteral("Falta el año de la tabla."), kFicha);
             return false;
@@ -179,3 +181,5 @@ bool QZVALIDA(const QString& table, const Dictionary& dict, Values& values, bool
     if (QZESNOMINA(dict)) return QZVALANCHOS(dict, values);
     return checkPersonOrCompany(table, dict, values, isNew);
 }
+
+}  // namespace records

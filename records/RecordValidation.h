@@ -1,9 +1,11 @@
 #pragma once
 // The checks of a record form when the user accepts, and the numbering of new
 // employers and workers.
-#include "payroll/RecordValues.h"
+#include "records/Values.h"
 
 #include <QString>
+
+namespace records {
 
 // True when the definitions are the payslip table's (they hold AnMesNum).
 bool QZESNOMINA(const Dictionary& dict);
@@ -36,3 +38,5 @@ inline const QString kLeavingBeforeRegistration =
     QStringLiteral("La fecha de baja no puede ser anterior a la fecha de alta.");
 // The message for a value that does not fit its field.
 QString valueTooWideText(const FieldDef& field);
+
+}  // namespace records

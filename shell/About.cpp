@@ -4,6 +4,8 @@
 #include "kit/controls/Say.h"
 #include "shell/Nodira.h"
 
+namespace shell {
+
 void QZACERCA() {
     kit::DialogPtr box = kit::Dialog::inCode(QStringLiteral("Acerca de"), QSize(380, 150));
     // Two centred lines near the top: the title, then an empty second line.
@@ -11,3 +13,5 @@ void QZACERCA() {
     kit::Say::create(*box, QRect(10, 44, 360, 20), QString()).setAlignment(Qt::AlignCenter);
     box->run();
 }
+
+}  // namespace shell

@@ -1,3 +1,4 @@
+#include "shell/ModuleState.h"
 #include "shell/Buttons.h"
 
 #include <QAbstractButton>
@@ -6,8 +7,10 @@
 #include "kit/controls/Button.h"
 #include "shell/Nodira.h"
 
+namespace shell {
+
 bool QZRES(const QString& bitmap) {
-    if (bitmap.isEmpty() || ResourceLibrary == 0) return false;
+    if (bitmap.isEmpty() || moduleState().ResourceLibrary == 0) return false;
     // Loaded and let go at once: the answer is only whether it is there.
     return !kit::ResourceLibrary::bitmap(bitmap).isNull();
 }
@@ -33,3 +36,5 @@ kit::Button& QZBOTON(kit::Form& parent, int top, int left, int width, int height
     button.onClick(std::move(action));
     return button;
 }
+
+}  // namespace shell

@@ -10,6 +10,8 @@ class Button;
 class Form;
 }  // namespace kit
 
+namespace shell {
+
 // Whether the resource library holds a bitmap of that name (false for an empty
 // name or when no library is loaded).
 bool QZRES(const QString& bitmap);
@@ -19,3 +21,5 @@ bool QZRES(const QString& bitmap);
 // without it the caption alone. Pressing it runs the action (guarded).
 kit::Button& QZBOTON(kit::Form& parent, int top, int left, int width, int height, const QString& caption,
                      const QString& bitmap, std::function<void()> action);
+
+}  // namespace shell

@@ -1,58 +1,38 @@
 #include "shell/Help.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "kit/KeyBindings.h"
-#include "kit/MessageBox.h"
+#include "kit/services/HandOff.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/Clock.h"
+#include "shell/ModuleState.h"
 
-qint64 LastHelpTick = -1000;
+namespace shell {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("Ayuda de QZ");
 
-bool desktopOpen(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-FileOpener& opener() {
-    static FileOpener current = desktopOpen;
-    return current;
-}
-
-QString& folderOverride() {
-    static QString folder;
-    return folder;
-}
-
 }  // namespace
 
-FileOpener setHelpFileOpener(FileOpener replacement) {
-    FileOpener previous = opener();
-    opener() = replacement ? std::move(replacement) : FileOpener(desktopOpen);
-    return previous;
-}
-
 QString helpFolder() {
-    return folderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : folderOverride();
+    return moduleState().helpFolder.isEmpty() ? QCoreApplication::applicationDirPath() : moduleState().helpFolder;
 }
 
 void overrideHelpFolder(const QString& folder) {
-    folderOverride() = folder;
+    moduleState().helpFolder = folder;
 }
 
 void QZAYUDA() {
     QString folder = helpFolder();
     // The tick wraps at 32 bits: a negative difference after the wrap is served.
     const qint64 now = runtime::Clock::tickMs();
-    const qint64 since = now - LastHelpTick;
+    const qint64 since = now - moduleState().LastHelpTick;
     if (since >= 0 && since < 500) return;
-    LastHelpTick = now;
+    moduleState().LastHelpTick = now;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QString page = folder + QStringLiteral("ayuda/index.html");
     if (!QFileInfo(page).isFile()) {
@@ -61,7 +41,7 @@ void QZAYUDA() {
                      kTitle);
         return;
     }
-    if (!opener()(page))
+    if (!kit::openLocalFile(page))
         kit::MsgStop(QStringLiteral("Windows no ha podido abrir el navegador.") + kCrLf +
                          QStringLiteral("Abra ayuda\\index.html directamente desde la carpeta de QZ."),
                      kTitle);
@@ -80,3 +60,5 @@ void HELPPOPUP(const QString&, quintptr) {
 void installHelpHooks() {
     kit::setHelpHook([] { HELPINDEX(); });
 }
+
+}  // namespace shell

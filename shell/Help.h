@@ -3,11 +3,7 @@
 // the desktop's default browser; F1 and every help request of the kit land here.
 #include <QString>
 
-#include <functional>
-
-// Millisecond tick of the last help request served; -1000 at start so the first
-// request of a run is always served.
-extern qint64 LastHelpTick;
+namespace shell {
 
 // Opens the help, unless the last request was served less than 500 ms ago.
 void QZAYUDA();
@@ -20,11 +16,8 @@ void HELPPOPUP(const QString& helpId = {}, quintptr window = 0);
 // Points the kit's F1 hook at the help.
 void installHelpHooks();
 
-// The desktop hand-off that opens a local file in its default application;
-// answers false when the desktop could not. Tests put a recorder here.
-using FileOpener = std::function<bool(const QString& path)>;
-FileOpener setHelpFileOpener(FileOpener opener);  // empty: the desktop's own; answers the previous one
-
 // The folder the help is looked for in: the executable's folder (tests move it).
 QString helpFolder();
 void overrideHelpFolder(const QString& folder);  // empty: the executable's folder again
+
+}  // namespace shell

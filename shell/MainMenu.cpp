@@ -1,3 +1,5 @@
+#include "shell/ModuleState.h"
+#include "kit/services/KeyCodes.h"
 #include "shell/MainMenu.h"
 
 #include <QMenuBar>
@@ -9,13 +11,15 @@
 #include "shell/About.h"
 #include "shell/Help.h"
 #include "shell/Nodira.h"
-#include "shell/PanelHooks.h"
+#include "shell/PanelCommands.h"
+
+namespace shell {
 
 namespace {
 
-// Hooks are looked up when the item is chosen, so later installs take effect.
-std::function<void()> hook(std::function<void()> PanelHooks::*member) {
-    return [member] { (panelHooks().*member)(); };
+// The commands are looked up when the item is chosen, so later installs take effect.
+std::function<void()> hook(void (PanelCommands::*command)()) {
+    return [command] { (moduleState().panelCommands->*command)(); };
 }
 
 }  // namespace
@@ -28,26 +32,26 @@ QMenuBar* QZMENU() {
     kit::MenuBar& bar = *holder;
 
     kit::Menu& data = bar.popup(QStringLiteral("&Datos de..."));
-    data.item(QStringLiteral("&Trabajadoras (lista completa)"), hook(&PanelHooks::workersList),
+    data.item(QStringLiteral("&Trabajadoras (lista completa)"), hook(&PanelCommands::workersList),
               QStringLiteral("TRABAJA"));
     data.separator();
-    data.item(QStringLiteral("Tablas por &año (tramos, tipos, SMI)"), hook(&PanelHooks::ratesList),
+    data.item(QStringLiteral("Tablas por &año (tramos, tipos, SMI)"), hook(&PanelCommands::ratesList),
               QStringLiteral("ESCUDO2"));
     data.separator();
-    data.item(QStringLiteral("&Ruta de los datos de velarno..."), hook(&PanelHooks::siblingFolder),
+    data.item(QStringLiteral("&Ruta de los datos de velarno..."), hook(&PanelCommands::siblingFolder),
               QStringLiteral("OPEN"));
     data.separator();
-    data.item(QStringLiteral("&Regenerar todos los índices..."), hook(&PanelHooks::reindex),
+    data.item(QStringLiteral("&Regenerar todos los índices..."), hook(&PanelCommands::reindex),
               QStringLiteral("MODIFICAR"));
-    data.item(QStringLiteral("&Copia de seguridad (zip)..."), hook(&PanelHooks::backup),
+    data.item(QStringLiteral("&Copia de seguridad (zip)..."), hook(&PanelCommands::backup),
               QStringLiteral("CANDADO"));
-    data.item(QStringLiteral("&Restaurar copia de seguridad..."), hook(&PanelHooks::restore),
+    data.item(QStringLiteral("&Restaurar copia de seguridad..."), hook(&PanelCommands::restore),
               QStringLiteral("UNDO"));
     data.separator();
     data.item(
         QStringLiteral("&Salir"),
         [] {
-            if (MainWindow) MainWindow->close();
+            if (moduleState().MainWindow) moduleState().MainWindow->close();
         },
         QStringLiteral("SALIR"));
 
@@ -55,12 +59,14 @@ QMenuBar* QZMENU() {
     help.item(
         QStringLiteral("&Ayuda - F1"), [] { QZAYUDA(); }, QStringLiteral("HELP"));
     help.item(
-        QStringLiteral("Calculadora - F9"), [] { QZUTILIDAD(kVkF9); }, QStringLiteral("CALCULA"));
+        QStringLiteral("Calculadora - F9"), [] { QZUTILIDAD(kit::vk::F9); }, QStringLiteral("CALCULA"));
     help.item(
-        QStringLiteral("Agenda y Notas - F10"), [] { QZUTILIDAD(kVkF10); }, QStringLiteral("NOTAS"));
+        QStringLiteral("Agenda y Notas - F10"), [] { QZUTILIDAD(kit::vk::F10); }, QStringLiteral("NOTAS"));
     help.separator();
     help.item(
         QStringLiteral("&Acerca de..."), [] { QZACERCA(); }, QStringLiteral("VER"));
 
     return bar.widget();
 }
+
+}  // namespace shell

@@ -1,3 +1,4 @@
+#include "shell/ModuleState.h"
 #include "shell/MainPanel.h"
 
 #include <QFontMetrics>
@@ -8,13 +9,15 @@
 #include "kit/AppFonts.h"
 #include "kit/MainWindow.h"
 #include "kit/controls/Button.h"
-#include "records/TableLook.h"
+#include "records/screens/TableLook.h"
 #include "runtime/Database.h"
 #include "shell/Buttons.h"
 #include "shell/Nodira.h"
 #include "shell/PanelActions.h"
 #include "shell/PanelSync.h"
 #include "shell/PanelView.h"
+
+namespace shell {
 
 using runtime::Database;
 
@@ -80,7 +83,7 @@ QRect QZPRRECT(const QString& slot, int W, int H) {
 }
 
 QWidget* QZPRADD(QWidget* control, const QString& slot) {
-    PanelControls.push_back({control, slot});
+    moduleState().PanelControls.push_back({control, slot});
     return control;
 }
 
@@ -146,16 +149,16 @@ kit::Browse* QZPRBRWNOM(int W, int H) {
 }
 
 void QZPRINCIPAL() {
-    if (!MainWindow) return;
-    QWidget* client = MainWindow->client();
-    if (MainWindow->layout()) MainWindow->layout()->activate();
+    if (!moduleState().MainWindow) return;
+    QWidget* client = moduleState().MainWindow->client();
+    if (moduleState().MainWindow->layout()) moduleState().MainWindow->layout()->activate();
     const int W = client->width();
     const int H = client->height();
-    const QColor employerColour = QZCFG(QStringLiteral("HEMPRESA")).colour;
-    const QColor workerColour = QZCFG(QStringLiteral("HTRABAJA")).colour;
-    const QColor payslipColour = QZCFG(QStringLiteral("HNOMINA")).colour;
+    const QColor employerColour = records::QZCFG(QStringLiteral("HEMPRESA")).colour;
+    const QColor workerColour = records::QZCFG(QStringLiteral("HTRABAJA")).colour;
+    const QColor payslipColour = records::QZCFG(QStringLiteral("HNOMINA")).colour;
 
-    PanelControls.clear();
+    moduleState().PanelControls.clear();
     panelForm() = std::make_unique<kit::Form>(QStringLiteral("QZPRINCIPAL"), client);
 
     runtime::WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
@@ -166,18 +169,18 @@ void QZPRINCIPAL() {
     payslips.setOrder(QStringLiteral("CLAVENOM2"));
     employers.goTop();
 
-    EmployerBand = QZPRBANDA(QStringLiteral("TE"), QStringLiteral(" EMPLEADORES"), employerColour, W, H);
-    WorkerBand = QZPRBANDA(QStringLiteral("TT"), QStringLiteral(" TRABAJADORAS"), workerColour, W, H);
-    PayslipBand = QZPRBANDA(QStringLiteral("TN"), QStringLiteral(" NOMINAS"), payslipColour, W, H);
+    moduleState().EmployerBand = QZPRBANDA(QStringLiteral("TE"), QStringLiteral(" EMPLEADORES"), employerColour, W, H);
+    moduleState().WorkerBand = QZPRBANDA(QStringLiteral("TT"), QStringLiteral(" TRABAJADORAS"), workerColour, W, H);
+    moduleState().PayslipBand = QZPRBANDA(QStringLiteral("TN"), QStringLiteral(" NOMINAS"), payslipColour, W, H);
 
-    EmployerBrowse = QZPRBRW(
+    moduleState().EmployerBrowse = QZPRBRW(
         QStringLiteral("HEMPRESA"), QStringLiteral("BE"),
         {{{QStringLiteral("NumCliente")}, QStringLiteral(" * Num."), 50},
          {{QStringLiteral("Nombre")}, QStringLiteral(" * Nombre o razon social"), 250},
          {{QStringLiteral("Nif")}, QStringLiteral(" NIF o CIF"), 90},
          {{QStringLiteral("Localidad")}, QStringLiteral(" Localidad"), 130}},
         QColor(224, 236, 255), QColor(189, 211, 253), [] { QZPRSYNCT(); }, W, H);
-    WorkerBrowse = QZPRBRW(
+    moduleState().WorkerBrowse = QZPRBRW(
         QStringLiteral("HTRABAJA"), QStringLiteral("BT"),
         {{{QStringLiteral("NumTrabaja")}, QStringLiteral(" * Num."), 50},
          {{QStringLiteral("NombreTra")}, QStringLiteral(" * Apellidos y nombre"), 260},
@@ -186,25 +189,27 @@ void QZPRINCIPAL() {
          {{QStringLiteral("Antiguedad"), true}, QStringLiteral(" Alta"), 75},
          {{QStringLiteral("FechaB"), true}, QStringLiteral(" Baja"), 75}},
         QColor(232, 255, 232), QColor(198, 255, 198), [] { QZPRSYNCN(); }, W, H);
-    PayslipBrowse = QZPRBRWNOM(W, H);
+    moduleState().PayslipBrowse = QZPRBRWNOM(W, H);
 
     addPanelButtons(W, H);
 
-    EmployerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("E2")); });
-    WorkerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("T2")); });
-    PayslipBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("N2")); });
+    moduleState().EmployerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("E2")); });
+    moduleState().WorkerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("T2")); });
+    moduleState().PayslipBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("N2")); });
 
-    MainWindow->setOnResize(QZPRRESIZE);
-    installPanelMaintenanceHooks();
+    moduleState().MainWindow->setOnResize(QZPRRESIZE);
+    installPanelMaintenanceHost();
     QZPRSYNCT();
-    EmployerBrowse->setFocus();
+    moduleState().EmployerBrowse->setFocus();
 }
 
 void QZPRRESIZE(int W, int H) {
-    if (!EmployerBrowse || H < 300 || W < 500) return;
-    for (const PanelControlEntry& entry : PanelControls) {
+    if (!moduleState().EmployerBrowse || H < 300 || W < 500) return;
+    for (const PanelControlEntry& entry : moduleState().PanelControls) {
         if (!entry.control) continue;
         entry.control->setGeometry(QZPRRECT(entry.slot, W, H));
         entry.control->update();
     }
 }
+
+}  // namespace shell

@@ -15,7 +15,10 @@
 
 namespace kit {
 class Button;
+class Say;
 }
+
+namespace shell {
 
 // A column of a table list: the field shown, its header and width in pixels.
 struct ListColumn {
@@ -48,3 +51,5 @@ void QZPRRESIZE(int W, int H);
 // The sources of the two table lists (null before the panel is built).
 TableListSource* employerListSource();
 TableListSource* workerListSource();
+
+}  // namespace shell

@@ -1,9 +1,41 @@
-// The state of the main module.
-#include "shell/Nodira.h"
+#include "shell/ModuleState.h"
 
-const QString AppTitle = QStringLiteral("Nodira 1.0 (16-11-2026) Nóminas de empleados de hogar");
+#include "datastore/ModuleState.h"
+#include "payroll/ModuleState.h"
+#include "records/ModuleState.h"
+#include "shell/PanelCommands.h"
+#include "shell/StartupSteps.h"
 
-kit::MainWindow* MainWindow = nullptr;
-quintptr ResourceLibrary = 0;
-bool CalculatorOpen = false;
-bool AgendaOpen = false;
+namespace shell {
+
+namespace {
+
+StartupSteps programSteps;
+PanelCommands programCommands;
+
+ModuleState initialState() {
+    ModuleState state;
+    state.startupSteps = &programSteps;
+    state.panelCommands = &programCommands;
+    return state;
+}
+
+}  // namespace
+
+ModuleState& moduleState() {
+    static ModuleState state = initialState();
+    return state;
+}
+
+void resetModuleState() {
+    moduleState() = initialState();
+}
+
+void resetModuleStates() {
+    datastore::resetModuleState();
+    payroll::resetModuleState();
+    records::resetModuleState();
+    resetModuleState();
+}
+
+}  // namespace shell

@@ -1,20 +1,23 @@
 // The program's main module: MAIN and the process entry point.
+#include "shell/ModuleState.h"
+#include "kit/services/KeyCodes.h"
 #include "shell/Nodira.h"
 
 #include <QMenuBar>
 
 #include "datastore/TablePreparation.h"
 #include "kit/Application.h"
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/KeyBindings.h"
 #include "kit/MainWindow.h"
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/Screen.h"
-#include "payroll/InstallJournal.h"
-#include "payroll/OfficialTables.h"
 #include "runtime/Database.h"
+#include "shell/Preparation.h"
 #include "shell/StartupSteps.h"
+
+namespace shell {
 
 namespace {
 
@@ -31,19 +34,16 @@ void releaseFonts() {
 }  // namespace
 
 void MAIN() {
-    StartupSteps& steps = startupSteps();
+    StartupSteps& steps = *moduleState().startupSteps;
     // Runtime settings: deleted records hidden; dates are dd-mm-yyyy with
     // two-digit years in 2000-2099 and Spanish (ESWIN) collation, as the runtime
     // values and the table driver always use them.
     runtime::Database::setDeletedHidden(true);
     kit::setErrorAppTitle(AppTitle);
 
-    // Table preparation finishes an interrupted batch install and adds the
-    // built-in official years (a failure there is reported and start-up goes on).
-    installPayrollRecovery();
-    preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
+    installProgramPreparation();
 
-    ResourceLibrary = kit::ResourceLibrary::loadFromWorkingFolder();
+    moduleState().ResourceLibrary = kit::ResourceLibrary::loadFromWorkingFolder();
     steps.readSiblingFolder();
     if (!steps.startupReindex() || !steps.prepareTables()) return;
 
@@ -55,10 +55,10 @@ void MAIN() {
     window.setBackground(QColor(240, 242, 245));
     window.setOuterRect(kit::MainWindow::defaultOuterRect(kit::primaryScreenSize()));
     window.setMenuBar(steps.menu());
-    MainWindow = &window;
+    moduleState().MainWindow = &window;
 
-    const kit::KeyAction previousF9 = kit::SetKey(kVkF9, [] { QZUTILIDAD(kVkF9); });
-    const kit::KeyAction previousF10 = kit::SetKey(kVkF10, [] { QZUTILIDAD(kVkF10); });
+    const kit::KeyAction previousF9 = kit::SetKey(kit::vk::F9, [] { QZUTILIDAD(kit::vk::F9); });
+    const kit::KeyAction previousF10 = kit::SetKey(kit::vk::F10, [] { QZUTILIDAD(kit::vk::F10); });
 
     window.setValid(exitQuestion);
     window.setOnInit([&steps] {
@@ -66,18 +66,20 @@ void MAIN() {
         steps.todaysNote();
     });
     window.activate();
-    MainWindow = nullptr;
+    moduleState().MainWindow = nullptr;
 
-    kit::SetKey(kVkF9, previousF9);
-    kit::SetKey(kVkF10, previousF10);
+    kit::SetKey(kit::vk::F9, previousF9);
+    kit::SetKey(kit::vk::F10, previousF10);
     struct ReleaseFonts {
         ~ReleaseFonts() { releaseFonts(); }
     } release;
     runtime::Database::closeAll();
 }
 
+}  // namespace shell
+
 #ifndef NODIRA_NO_MAIN
 int main(int argc, char** argv) {
-    return kit::Application::start(argc, argv, MAIN);
+    return kit::Application::start(argc, argv, shell::MAIN);
 }
 #endif

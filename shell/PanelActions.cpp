@@ -1,14 +1,17 @@
+#include "shell/ModuleState.h"
 #include "shell/PanelActions.h"
 
 #include "kit/MainWindow.h"
-#include "kit/MessageBox.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/ModuleState.h"
-#include "records/TableLook.h"
+#include "records/screens/TableLook.h"
 #include "runtime/Database.h"
 #include "shell/MainPanel.h"
 #include "shell/Nodira.h"
-#include "shell/PanelHooks.h"
+#include "shell/PanelCommands.h"
 #include "shell/PanelSync.h"
+
+namespace shell {
 
 using runtime::Database;
 
@@ -33,14 +36,14 @@ const ButtonDef kButtons[] = {
 };
 
 bool openForm(const QString& table, bool isNew, const QString& title) {
-    return panelHooks().recordForm(table, isNew, title);
+    return moduleState().panelCommands->recordForm(table, isNew, title);
 }
 
 // Clears NewWorkerEmployer however the new-worker form ends.
 class NewWorkerScope {
 public:
-    explicit NewWorkerScope(const QString& employer) { NewWorkerEmployer = employer; }
-    ~NewWorkerScope() { NewWorkerEmployer.clear(); }
+    explicit NewWorkerScope(const QString& employer) { payroll::moduleState().NewWorkerEmployer = employer; }
+    ~NewWorkerScope() { payroll::moduleState().NewWorkerEmployer.clear(); }
     NewWorkerScope(const NewWorkerScope&) = delete;
     NewWorkerScope& operator=(const NewWorkerScope&) = delete;
 };
@@ -58,9 +61,9 @@ void addPanelButtons(int W, int H) {
 
 void panelButtonAction(const QString& slot) {
     if (slot == QLatin1String("E1")) {
-        QZPRACC([] { return openForm(kEmployers, true, QZCFG(kEmployers).newTitle); }, kEmployers, true);
+        QZPRACC([] { return openForm(kEmployers, true, records::QZCFG(kEmployers).newTitle); }, kEmployers, true);
     } else if (slot == QLatin1String("E2")) {
-        QZPRACC([] { return openForm(kEmployers, false, QZCFG(kEmployers).editTitle); }, kEmployers);
+        QZPRACC([] { return openForm(kEmployers, false, records::QZCFG(kEmployers).editTitle); }, kEmployers);
     } else if (slot == QLatin1String("E3")) {
         QZPRACC(
             [] {
@@ -69,11 +72,11 @@ void panelButtonAction(const QString& slot) {
             },
             kEmployers);
     } else if (slot == QLatin1String("E4")) {
-        if (MainWindow) MainWindow->close();
+        if (moduleState().MainWindow) moduleState().MainWindow->close();
     } else if (slot == QLatin1String("T1")) {
         QZPRTRANUEVA();
     } else if (slot == QLatin1String("T2")) {
-        QZPRACC([] { return openForm(kWorkers, false, QZCFG(kWorkers).editTitle); }, kWorkers);
+        QZPRACC([] { return openForm(kWorkers, false, records::QZCFG(kWorkers).editTitle); }, kWorkers);
     } else if (slot == QLatin1String("T3")) {
         QZPRACC(
             [] {
@@ -90,11 +93,11 @@ void panelButtonAction(const QString& slot) {
         const QString title = QStringLiteral("Nómina de ") + name.trimmed();
         QZPRACC([title] { return openForm(kPayslips, false, title); }, kPayslips);
     } else if (slot == QLatin1String("N3")) {
-        QZPRACC([] { return panelHooks().deleteRecord(kPayslips); }, kPayslips);
+        QZPRACC([] { return moduleState().panelCommands->deleteRecord(kPayslips); }, kPayslips);
     } else if (slot == QLatin1String("N4")) {
-        panelHooks().receipt();
+        moduleState().panelCommands->receipt();
     } else if (slot == QLatin1String("N5")) {
-        panelHooks().withholding();
+        moduleState().panelCommands->withholding();
     }
 }
 
@@ -107,7 +110,7 @@ void QZPRBORRA(const QString& table) {
                          QStringLiteral("Borrar"));
             return;
         }
-        panelHooks().deleteRecord(kEmployers);
+        moduleState().panelCommands->deleteRecord(kEmployers);
     } else if (table == kWorkers) {
         if (Database::require(kWorkers).eof()) return;
         if (!Database::require(kPayslips).eof()) {
@@ -116,7 +119,7 @@ void QZPRBORRA(const QString& table) {
                          QStringLiteral("Borrar"));
             return;
         }
-        panelHooks().deleteRecord(kWorkers);
+        moduleState().panelCommands->deleteRecord(kWorkers);
     }
 }
 
@@ -127,7 +130,7 @@ void QZPRTRANUEVA() {
         return;
     }
     NewWorkerScope creating(employers.fieldGet(QStringLiteral("NumCliente")).text());
-    QZPRACC([] { return openForm(kWorkers, true, QZCFG(kWorkers).newTitle); }, kWorkers, true);
+    QZPRACC([] { return openForm(kWorkers, true, records::QZCFG(kWorkers).newTitle); }, kWorkers, true);
 }
 
 bool QZPRNOMNUEVA() {
@@ -138,7 +141,7 @@ bool QZPRNOMNUEVA() {
     }
     QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
     const QString name = workers.fieldGet(QStringLiteral("NombreTra")).text().trimmed();
-    const std::optional<MonthChoice> choice = panelHooks().monthPrompt(QStringLiteral("Nueva nómina"), name);
+    const std::optional<payroll::MonthChoice> choice = moduleState().panelCommands->monthPrompt(QStringLiteral("Nueva nómina"), name);
     if (!choice) return false;
     if (choice->allRelations) {
         const QString question = QStringLiteral("Calcular todas las nóminas de ") + choice->month +
@@ -150,5 +153,7 @@ bool QZPRNOMNUEVA() {
         if (!kit::MsgYesNo(question, QStringLiteral("Confirmar cálculo de todas"))) return false;
         key.clear();
     }
-    return panelHooks().batchPayroll(choice->month, key);
+    return moduleState().panelCommands->batchPayroll(choice->month, key);
 }
+
+}  // namespace shell

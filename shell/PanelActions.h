@@ -4,6 +4,8 @@
 // employer, new payslips of a month.
 #include <QString>
 
+namespace shell {
+
 // Makes the twelve buttons E1-E4, T1-T3, N1-N5 for a client area W x H.
 void addPanelButtons(int W, int H);
 // Runs the action of a button slot ("E1" ... "N5"), as pressing it does.
@@ -17,3 +19,5 @@ void QZPRTRANUEVA();
 // New payslips of a month for the selected worker, or for all relations; true
 // when the batch payroll installed them.
 bool QZPRNOMNUEVA();
+
+}  // namespace shell

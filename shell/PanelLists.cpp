@@ -1,9 +1,12 @@
+#include "shell/ModuleState.h"
 #include "shell/PanelLists.h"
 
 #include <map>
 
 #include "runtime/Database.h"
 #include "runtime/Picture.h"
+
+namespace shell {
 
 using runtime::Database;
 using runtime::Decimal;
@@ -89,7 +92,7 @@ QString PayslipSource::cell(int row, int column) const {
 
 qint64 PayslipSource::recordId(int row) const {
     if (row < 0 || row >= rowCount()) return 0;
-    const PayslipRow& r = PayslipRows[size_t(row)];
+    const PayslipRow& r = moduleState().PayslipRows[size_t(row)];
     // Total rows have no record: a negative identity that no payslip carries.
     return r.kind == QLatin1Char('N') ? qint64(r.record) : -qint64(row) - 1;
 }
@@ -97,7 +100,7 @@ qint64 PayslipSource::recordId(int row) const {
 int QZPRNOMROWS(uint32_t record) {
     runtime::WorkArea& payslips = Database::require(QStringLiteral("HNOMINA"));
     const uint32_t kept = payslips.recNo();
-    PayslipRows.clear();
+    moduleState().PayslipRows.clear();
 
     // One walk reads the scope; the years' sums are taken over all of it.
     std::vector<PayslipRow> months;
@@ -126,19 +129,19 @@ int QZPRNOMROWS(uint32_t record) {
     int found = 0;
     for (size_t i = 0; i < months.size(); ++i) {
         const QString previousYear = i > 0 ? months[i - 1].period.left(4) : QString();
-        if (i > 0 && months[i].period.left(4) != previousYear) PayslipRows.push_back(totals[previousYear]);
-        PayslipRows.push_back(months[i]);
-        if (record && months[i].record == record) found = int(PayslipRows.size());
+        if (i > 0 && months[i].period.left(4) != previousYear) moduleState().PayslipRows.push_back(totals[previousYear]);
+        moduleState().PayslipRows.push_back(months[i]);
+        if (record && months[i].record == record) found = int(moduleState().PayslipRows.size());
     }
-    if (!months.empty()) PayslipRows.push_back(totals[months.back().period.left(4)]);
+    if (!months.empty()) moduleState().PayslipRows.push_back(totals[months.back().period.left(4)]);
 
     if (kept >= 1 && kept <= payslips.lastRec()) payslips.goTo(kept);
     return record ? found : 0;
 }
 
 QString QZNOMCEL(int row, int column) {
-    if (!PayslipBrowse || row < 1 || row > int(PayslipRows.size())) return {};
-    const PayslipRow& r = PayslipRows[size_t(row - 1)];
+    if (!moduleState().PayslipBrowse || row < 1 || row > int(moduleState().PayslipRows.size())) return {};
+    const PayslipRow& r = moduleState().PayslipRows[size_t(row - 1)];
     const bool total = r.kind == QLatin1Char('A');
     switch (column) {
         case 1:
@@ -160,23 +163,25 @@ QString QZNOMCEL(int row, int column) {
 }
 
 kit::RowColors QZNOMCLR(int row) {
-    if (row >= 1 && row <= int(PayslipRows.size()) && PayslipRows[size_t(row - 1)].kind == QLatin1Char('A'))
+    if (row >= 1 && row <= int(moduleState().PayslipRows.size()) && moduleState().PayslipRows[size_t(row - 1)].kind == QLatin1Char('A'))
         return {Qt::black, QColor(255, 140, 0)};
     return {Qt::black, row % 2 == 0 ? QColor(255, 255, 150) : QColor(255, 255, 200)};
 }
 
 void QZNOMCHG() {
-    if (!PayslipBrowse) return;
-    const int row = PayslipBrowse->currentRow();
-    if (row < 0 || row >= int(PayslipRows.size())) return;
-    const PayslipRow& r = PayslipRows[size_t(row)];
+    if (!moduleState().PayslipBrowse) return;
+    const int row = moduleState().PayslipBrowse->currentRow();
+    if (row < 0 || row >= int(moduleState().PayslipRows.size())) return;
+    const PayslipRow& r = moduleState().PayslipRows[size_t(row)];
     if (r.kind == QLatin1Char('N')) Database::require(QStringLiteral("HNOMINA")).goTo(r.record);
 }
 
 bool QZNOMOK() {
-    if (!PayslipBrowse || PayslipRows.empty()) return false;
+    if (!moduleState().PayslipBrowse || moduleState().PayslipRows.empty()) return false;
     runtime::WorkArea* payslips = Database::area(QStringLiteral("HNOMINA"));
     if (!payslips || payslips->eof()) return false;
-    const int row = PayslipBrowse->currentRow();
-    return row >= 0 && row < int(PayslipRows.size()) && PayslipRows[size_t(row)].kind == QLatin1Char('N');
+    const int row = moduleState().PayslipBrowse->currentRow();
+    return row >= 0 && row < int(moduleState().PayslipRows.size()) && moduleState().PayslipRows[size_t(row)].kind == QLatin1Char('N');
 }
+
+}  // namespace shell

@@ -10,9 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shell/ModuleState.h"
 #include "kit/Browse.h"
 #include "kit/BrowseSource.h"
 #include "shell/PanelState.h"
+
+namespace shell {
 
 // A field shown in a table list: its value as text, dates as dd-mm-yyyy.
 struct ListField {
@@ -50,7 +53,7 @@ private:
 class PayslipSource : public QObject, public kit::BrowseSource {
 public:
     explicit PayslipSource(QObject* parent) : QObject(parent) {}
-    int rowCount() const override { return int(PayslipRows.size()); }
+    int rowCount() const override { return int(moduleState().PayslipRows.size()); }
     QString cell(int row, int column) const override;
     qint64 recordId(int row) const override;
 };
@@ -71,3 +74,5 @@ kit::RowColors QZNOMCLR(int row);
 void QZNOMCHG();
 // True when a payslip row (not a total) is selected and HNOMINA is on a record.
 bool QZNOMOK();
+
+}  // namespace shell

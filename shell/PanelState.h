@@ -1,5 +1,5 @@
 #pragma once
-// State of the main panel, part of the main module's state (none = panel not built).
+// What the main panel keeps of its rows and controls.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/Browse.h"
-#include "kit/controls/Say.h"
 #include "runtime/Decimal.h"
+
+namespace shell {
 
 // One row of the payslip list: a month's payslip ('N') or a year's total ('A').
 struct PayslipRow {
@@ -29,21 +29,4 @@ struct PanelControlEntry {
     QString slot;
 };
 
-extern QPointer<kit::Browse> EmployerBrowse;
-extern QPointer<kit::Browse> WorkerBrowse;
-extern QPointer<kit::Browse> PayslipBrowse;
-extern QPointer<kit::Say> EmployerBand;
-extern QPointer<kit::Say> WorkerBand;
-extern QPointer<kit::Say> PayslipBand;
-extern std::vector<PanelControlEntry> PanelControls;  // in creation order
-extern bool PanelBusy;                                // panel synchronisation suspended
-extern std::vector<PayslipRow> PayslipRows;           // payslip rows of the selected relation, as shown
-
-// Sets PanelBusy for a scope and clears it when the scope ends, however it ends.
-class PanelBusyScope {
-public:
-    PanelBusyScope() { PanelBusy = true; }
-    ~PanelBusyScope() { PanelBusy = false; }
-    PanelBusyScope(const PanelBusyScope&) = delete;
-    PanelBusyScope& operator=(const PanelBusyScope&) = delete;
-};
+}  // namespace shell

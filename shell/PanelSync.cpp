@@ -1,9 +1,15 @@
+#include "shell/ModuleState.h"
 #include "shell/PanelSync.h"
+
+#include "datastore/ModuleState.h"
+#include "kit/MainWindow.h"
 
 #include "datastore/MaintenanceMode.h"
 #include "runtime/Database.h"
 #include "shell/MainPanel.h"
 #include "shell/PanelState.h"
+
+namespace shell {
 
 using runtime::Database;
 
@@ -59,7 +65,7 @@ bool QZRECOK(const QString& table, uint32_t record) {
 }
 
 void QZPRSYNCT(uint32_t workerRecord, uint32_t payslipRecord) {
-    if (!WorkerBrowse || !workerListSource() || PanelBusy) return;
+    if (!moduleState().WorkerBrowse || !workerListSource() || moduleState().PanelBusy) return;
     {
         PanelBusyScope busy;
         const QString key = QZPREMP();
@@ -71,20 +77,20 @@ void QZPRSYNCT(uint32_t workerRecord, uint32_t payslipRecord) {
                           workers.fieldGet(QStringLiteral("ClaveTra")).text().left(4) == key;
         if (!kept) workers.goTop();
         // The list re-reads its scope, then stands on the record chosen above.
-        refreshOnCurrent(*WorkerBrowse, *workerListSource(), workers);
+        refreshOnCurrent(*moduleState().WorkerBrowse, *workerListSource(), workers);
 
         runtime::WorkArea& employers = area("HEMPRESA");
         QString band = QStringLiteral(" TRABAJADORAS de ");
         if (!employers.eof())
             band += trimmedText(employers, "NumCliente") + QStringLiteral(" - ") +
                     trimmedText(employers, "Nombre");
-        if (WorkerBand) WorkerBand->setText(band);
+        if (moduleState().WorkerBand) moduleState().WorkerBand->setText(band);
     }
     QZPRSYNCN(payslipRecord);
 }
 
 void QZPRSYNCN(uint32_t payslipRecord) {
-    if (!PayslipBrowse || PanelBusy) return;
+    if (!moduleState().PayslipBrowse || moduleState().PanelBusy) return;
     PanelBusyScope busy;
     const QString key = QZPRTRA();
     runtime::WorkArea& payslips = area("HNOMINA");
@@ -95,21 +101,21 @@ void QZPRSYNCN(uint32_t payslipRecord) {
                       payslips.fieldGet(QStringLiteral("ClaveNom")).text() == key;
     if (!kept) payslips.goTop();
     const int row = QZPRNOMROWS(kept ? payslipRecord : 0);
-    PayslipBrowse->refresh();
+    moduleState().PayslipBrowse->refresh();
     if (kept && row > 0)
-        PayslipBrowse->goToRow(row - 1, false);
+        moduleState().PayslipBrowse->goToRow(row - 1, false);
     else
-        PayslipBrowse->goToRow(0, true);  // its change action puts HNOMINA on the newest payslip
+        moduleState().PayslipBrowse->goToRow(0, true);  // its change action puts HNOMINA on the newest payslip
     runtime::WorkArea& workers = area("HTRABAJA");
     QString band = QStringLiteral(" NOMINAS de ");
     if (!workers.eof())
         band +=
             trimmedText(workers, "NumTrabaja") + QStringLiteral(" - ") + trimmedText(workers, "NombreTra");
-    if (PayslipBand) PayslipBand->setText(band);
+    if (moduleState().PayslipBand) moduleState().PayslipBand->setText(band);
 }
 
 bool QZPRACC(const std::function<bool()>& action, const QString& table, bool isNew) {
-    if (!EmployerBrowse) return action();
+    if (!moduleState().EmployerBrowse) return action();
     uint32_t records[3] = {recnoOf("HEMPRESA"), recnoOf("HTRABAJA"), recnoOf("HNOMINA")};
     const bool result = action();
     if (isNew && result) {
@@ -123,42 +129,67 @@ bool QZPRACC(const std::function<bool()>& action, const QString& table, bool isN
 }
 
 void QZPRREST(uint32_t employerRecord, uint32_t workerRecord, uint32_t payslipRecord) {
-    if (!EmployerBrowse || !employerListSource()) return;
+    if (!moduleState().EmployerBrowse || !employerListSource()) return;
     runtime::WorkArea& employers = area("HEMPRESA");
     employers.setOrder(QStringLiteral("NOMBRE"));
     TableListSource& source = *employerListSource();
     if (QZRECOK(QStringLiteral("HEMPRESA"), employerRecord)) {
-        refreshOnCurrent(*EmployerBrowse, source, employers);
+        refreshOnCurrent(*moduleState().EmployerBrowse, source, employers);
     } else {
         employers.goTop();
         source.reload();
-        EmployerBrowse->refresh();
-        EmployerBrowse->goToRow(0, true);  // its change action re-scopes the lists below
+        moduleState().EmployerBrowse->refresh();
+        moduleState().EmployerBrowse->goToRow(0, true);  // its change action re-scopes the lists below
     }
     QZPRSYNCT(workerRecord, payslipRecord);
-    EmployerBrowse->setFocus();
+    moduleState().EmployerBrowse->setFocus();
 }
 
 void QZPROCULTAR() {
-    for (const PanelControlEntry& entry : PanelControls)
+    for (const PanelControlEntry& entry : moduleState().PanelControls)
         if (entry.control) entry.control->hide();
 }
 
 void showPanelControls() {
-    for (const PanelControlEntry& entry : PanelControls)
+    for (const PanelControlEntry& entry : moduleState().PanelControls)
         if (entry.control) entry.control->show();
 }
 
 void QZPRVUELVE() {
-    if (!EmployerBrowse) return;
+    if (!moduleState().EmployerBrowse) return;
     showPanelControls();
     QZPRREST(recnoOf("HEMPRESA"), recnoOf("HTRABAJA"), recnoOf("HNOMINA"));
 }
 
-void installPanelMaintenanceHooks() {
-    MaintenanceHooks& hooks = maintenanceHooks();
-    hooks.setPanelBusy = [](bool busy) { PanelBusy = busy; };
-    hooks.hidePanel = QZPROCULTAR;
-    hooks.showPanel = showPanelControls;
-    hooks.restorePanel = QZPRREST;
+namespace {
+
+// Maintenance mode takes the panel and the main window away and gives them back.
+class PanelMaintenanceHost : public datastore::MaintenanceHost {
+public:
+    void setPanelBusy(bool busy) override { moduleState().PanelBusy = busy; }
+    void hidePanel() override { QZPROCULTAR(); }
+    void showPanel() override { showPanelControls(); }
+    void restorePanel(uint32_t employer, uint32_t worker, uint32_t payslip) override {
+        QZPRREST(employer, worker, payslip);
+    }
+    void enableMainWindow(bool on) override {
+        if (kit::MainWindow* window = kit::MainWindow::current()) window->setEnabled(on);
+    }
+    void endProgram() override {
+        if (kit::MainWindow* window = kit::MainWindow::current()) {
+            window->clearValid();
+            window->setEnabled(true);
+            window->closeWithoutQuestion();
+        }
+    }
+};
+
+PanelMaintenanceHost panelHost;
+
+}  // namespace
+
+void installPanelMaintenanceHost() {
+    datastore::moduleState().maintenanceHost = &panelHost;
 }
+
+}  // namespace shell

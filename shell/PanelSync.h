@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace shell {
+
 // The selected employer's number, or "XXXX".
 QString QZPREMP();
 // The selected worker's relation key, or "XXXXXXXX".
@@ -39,5 +41,7 @@ void showPanelControls();
 // Shows the panel again and re-selects the records now current.
 void QZPRVUELVE();
 
-// Lends the panel's entries to maintenance mode.
-void installPanelMaintenanceHooks();
+// Lends the panel and the main window to maintenance mode.
+void installPanelMaintenanceHost();
+
+}  // namespace shell

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+namespace shell {
+
 void PanelView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     QPainter painter(viewport());
@@ -14,3 +16,5 @@ void PanelView::paintEvent(QPaintEvent* event) {
         if (x >= 0 && x < viewport()->width()) painter.drawLine(x, 0, x, bottom);
     }
 }
+
+}  // namespace shell

@@ -3,6 +3,8 @@
 // drawn down to the bottom of the list, below the last row too.
 #include <QTableView>
 
+namespace shell {
+
 class PanelView : public QTableView {
 public:
     using QTableView::QTableView;
@@ -10,3 +12,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace shell

@@ -5,23 +5,19 @@
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 
-namespace {
+namespace shell {
 
-// The menu bar, with the kit's help key pointed at the help it offers.
-QMenuBar* mainMenu() {
+bool StartupSteps::prepareTables() {
+    return datastore::QZPREPARAFICHEROS();
+}
+
+QMenuBar* StartupSteps::menu() {
     installHelpHooks();
     return QZMENU();
 }
 
-}  // namespace
-
-StartupSteps& startupSteps() {
-    static StartupSteps steps = [] {
-        StartupSteps s;
-        s.prepareTables = QZPREPARAFICHEROS;
-        s.menu = mainMenu;
-        s.mainPanel = QZPRINCIPAL;
-        return s;
-    }();
-    return steps;
+void StartupSteps::mainPanel() {
+    QZPRINCIPAL();
 }
+
+}  // namespace shell

@@ -1,19 +1,23 @@
 #pragma once
-// What MAIN calls in the other subsystems. Each entry holds what start-up does
-// while that subsystem is absent; the subsystems install the real ones.
-#include <functional>
 
+// What MAIN calls in the other subsystems. The program's own steps are this
+// class's; the ones whose subsystem is not built yet do what start-up does
+// without it. Tests install steps of their own in the shell's module state.
 class QMenuBar;
 
-struct StartupSteps {
-    std::function<void()> readSiblingFolder = [] {};             // QZLEERUTA
-    std::function<bool()> startupReindex = [] { return true; };  // QZREINDEXARRANQUE
-    std::function<bool()> prepareTables;                         // QZPREPARAFICHEROS
-    std::function<QMenuBar*()> menu;                             // QZMENU
-    std::function<void()> mainPanel = [] {};                     // QZPRINCIPAL
-    std::function<void()> todaysNote = [] {};                    // QZINICIOAGENDA
-    std::function<void()> calculator = [] {};                    // QZCALCULADORAORIGINAL
-    std::function<void()> agenda = [] {};                        // QZCALENDARIO
+namespace shell {
+
+class StartupSteps {
+public:
+    virtual ~StartupSteps() = default;
+    virtual void readSiblingFolder() {}              // QZLEERUTA
+    virtual bool startupReindex() { return true; }  // QZREINDEXARRANQUE
+    virtual bool prepareTables();                    // QZPREPARAFICHEROS
+    virtual QMenuBar* menu();                        // QZMENU, with the help key pointed at the help
+    virtual void mainPanel();                        // QZPRINCIPAL
+    virtual void todaysNote() {}                     // QZINICIOAGENDA
+    virtual void calculator() {}                     // QZCALCULADORAORIGINAL
+    virtual void agenda() {}                         // QZCALENDARIO
 };
 
-StartupSteps& startupSteps();
+}  // namespace shell

@@ -1,6 +1,10 @@
 // The F9/F10 dispatcher.
+#include "shell/ModuleState.h"
+#include "kit/services/KeyCodes.h"
 #include "shell/Nodira.h"
 #include "shell/StartupSteps.h"
+
+namespace shell {
 
 namespace {
 
@@ -19,12 +23,14 @@ private:
 }  // namespace
 
 void QZUTILIDAD(int keyCode) {
-    StartupSteps& steps = startupSteps();
-    if (keyCode == kVkF9 && !CalculatorOpen) {
-        OpenFlag open(CalculatorOpen);
+    StartupSteps& steps = *moduleState().startupSteps;
+    if (keyCode == kit::vk::F9 && !moduleState().CalculatorOpen) {
+        OpenFlag open(moduleState().CalculatorOpen);
         steps.calculator();
-    } else if (keyCode == kVkF10 && !AgendaOpen) {
-        OpenFlag open(AgendaOpen);
+    } else if (keyCode == kit::vk::F10 && !moduleState().AgendaOpen) {
+        OpenFlag open(moduleState().AgendaOpen);
         steps.agenda();
     }
 }
+
+}  // namespace shell

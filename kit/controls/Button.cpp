@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/controls/FocusRefusal.h"
 

@@ -4,7 +4,7 @@
 #include <QTableView>
 #include <QTextCharFormat>
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

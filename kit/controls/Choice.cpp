@@ -1,6 +1,6 @@
 #include "kit/controls/Choice.h"
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

@@ -6,8 +6,8 @@
 #include <QToolButton>
 
 #include "kit/Dialog.h"
-#include "kit/ErrorHandler.h"
-#include "kit/MessageBox.h"
+#include "kit/services/ErrorHandler.h"
+#include "kit/services/MessageBox.h"
 #include "kit/VirtualKeys.h"
 #include "kit/controls/FocusRefusal.h"
 #include "kit/controls/TextFilter.h"

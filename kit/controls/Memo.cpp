@@ -1,6 +1,6 @@
 #include "kit/controls/Memo.h"
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/controls/TextFilter.h"
 
 namespace kit {

@@ -1,6 +1,6 @@
 #include "kit/controls/Say.h"
 
-#include "kit/ErrorHandler.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

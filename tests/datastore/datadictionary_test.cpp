@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 
+using namespace datastore;
+
 namespace {
 
 const QString kFixtures = QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current");

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+using namespace datastore;
+
 namespace {
 
 // Each test runs in an empty working folder with the clock fixed.

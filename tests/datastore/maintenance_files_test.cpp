@@ -11,9 +11,11 @@
 #include "datastore/MaintenanceMode.h"
 #include "datastore/TablePreparation.h"
 #include "dbf/FaultEnv.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
+
+using namespace datastore;
 
 namespace {
 

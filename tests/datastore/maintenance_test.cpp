@@ -11,13 +11,16 @@
 
 #include "datastore/DataDictionary.h"
 #include "datastore/MaintenanceMode.h"
+#include "datastore/ModuleState.h"
 #include "datastore/TablePreparation.h"
 #include "dbf/FaultEnv.h"
 #include "dbf/Table.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "tests/support/ChildProcess.h"
+
+using namespace datastore;
 
 using runtime::Database;
 
@@ -26,24 +29,38 @@ namespace {
 const QString kClosing = QStringLiteral(
     "\r\nQZ se cerrara. Conserve los temporales y revise los ficheros antes de abrir de nuevo.");
 
+// The panel and main window of a test: each call is recorded.
+class RecordingHost : public MaintenanceHost {
+public:
+    explicit RecordingHost(QStringList& calls) : calls_(calls) {}
+    bool fullBrowseOpen() override { return browseOpen; }
+    void closeFullBrowse() override {
+        if (closeFails) runtime::raiseFailure(QStringLiteral("la lista no se cierra"));
+        calls_ << "close list";
+    }
+    void setPanelBusy(bool on) override { calls_ << (on ? "busy" : "not busy"); }
+    void hidePanel() override { calls_ << "hide panel"; }
+    void showPanel() override { calls_ << "show panel"; }
+    void restorePanel(uint32_t e, uint32_t t, uint32_t n) override {
+        calls_ << QStringLiteral("restore %1 %2 %3").arg(e).arg(t).arg(n);
+    }
+    void enableMainWindow(bool on) override { calls_ << (on ? "enable window" : "disable window"); }
+    void endProgram() override { calls_ << "end program"; }
+
+    bool browseOpen = false;
+    bool closeFails = false;
+
+private:
+    QStringList& calls_;
+};
+
 class MaintenanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         oldCwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        savedHooks_ = maintenanceHooks();
-        MaintenanceHooks& hooks = maintenanceHooks();
-        hooks.fullBrowseOpen = [this] { return browseOpen_; };
-        hooks.fullBrowseClose = [this] { calls_ << "close list"; };
-        hooks.setPanelBusy = [this](bool on) { calls_ << (on ? "busy" : "not busy"); };
-        hooks.hidePanel = [this] { calls_ << "hide panel"; };
-        hooks.showPanel = [this] { calls_ << "show panel"; };
-        hooks.restorePanel = [this](uint32_t e, uint32_t t, uint32_t n) {
-            calls_ << QStringLiteral("restore %1 %2 %3").arg(e).arg(t).arg(n);
-        };
-        hooks.enableMainWindow = [this](bool on) { calls_ << (on ? "enable window" : "disable window"); };
-        hooks.endProgram = [this] { calls_ << "end program"; };
+        moduleState().maintenanceHost = &host_;
         {
             kit::MessageScript script;
             ASSERT_TRUE(QZPREPARAFICHEROS());
@@ -60,7 +77,7 @@ protected:
     void TearDown() override {
         Database::closeAll();
         Database::setAutoOpen(true);
-        maintenanceHooks() = savedHooks_;
+        resetModuleState();
         runtime::Clock::reset();
         QDir::setCurrent(oldCwd_);
     }
@@ -103,15 +120,14 @@ protected:
 
     QTemporaryDir dir_;
     QString oldCwd_;
-    MaintenanceHooks savedHooks_;
     QStringList calls_;
-    bool browseOpen_ = false;
+    RecordingHost host_{calls_};
 };
 
 TEST_F(MaintenanceTest, RoundTripHoldsFiveTablesAndGivesEverythingBack) {
     for (bool listOpen : {true, false}) {
         SCOPED_TRACE(listOpen ? "with the full-window list open" : "without a list");
-        browseOpen_ = listOpen;
+        host_.browseOpen = listOpen;
         calls_.clear();
         placeUser();
         MaintenanceState state;
@@ -230,8 +246,8 @@ TEST_F(MaintenanceTest, ATableThatCannotBeReopenedClosesTheProgram) {
 }
 
 TEST_F(MaintenanceTest, LeavingWithoutASavedStateChangesNothing) {
-    browseOpen_ = true;
-    maintenanceHooks().fullBrowseClose = [] { throw QStringLiteral("la lista no se cierra"); };
+    host_.browseOpen = true;
+    host_.closeFails = true;
     MaintenanceState state;
     const auto failure = runProtected([&] { QZMANTINICIO(state); });
     ASSERT_TRUE(failure.has_value());

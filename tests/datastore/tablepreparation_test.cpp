@@ -9,10 +9,12 @@
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "tests/support/HeldTable.h"
+
+using namespace datastore;
 
 using runtime::Database;
 

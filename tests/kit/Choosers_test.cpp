@@ -1,6 +1,6 @@
 // File and folder choosers: Windows filter texts, the queued-answer script, and the real
 // non-native dialog driven in its loop.
-#include "kit/Choosers.h"
+#include "kit/services/Choosers.h"
 #include "tests/kit/ModalHelpers.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The error handler: the log text, guarded callbacks, the real error dialog's "Continuar", and
 // "Salir" ending a child process with exit code 1 after writing error.log.
-#include "kit/ErrorHandler.h"
-#include "kit/MessageScript.h"
+#include "kit/services/ErrorHandler.h"
+#include "kit/services/MessageScript.h"
 #include "runtime/RuntimeError.h"
 #include "tests/kit/ChildScenarios.h"
 #include "tests/kit/ModalHelpers.h"

@@ -1,7 +1,7 @@
 // The message boxes: the scripted double (order, kind, title, text, answers, unexpected boxes,
 // re-entrant boxes) and the real Qt boxes (buttons, default, line breaks, nested loops).
-#include "kit/MessageBox.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageBox.h"
+#include "kit/services/MessageScript.h"
 #include "tests/kit/ModalHelpers.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Helpers for tests that act inside nested loops: run an action as soon as a modal widget of a
 // given kind is up (polling with 0 ms timers, never sleeping), and collect the failures a script
 // reports when a test wants to check them instead of failing.
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The single-instance rule with real processes, and the private temporary folder it falls back
 // on.
 #include "kit/SingleInstance.h"
-#include "kit/TempFolder.h"
+#include "kit/services/TempFolder.h"
 #include "tests/kit/ChildScenarios.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "kit/Browse.h"
 #include "kit/Dialog.h"
 #include "kit/DialogDriver.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
 #include "tests/kit/Printers.h"
 

@@ -4,8 +4,8 @@
 #include "tests/kit/ChildScenarios.h"
 
 #include "kit/Application.h"
-#include "kit/ErrorHandler.h"
-#include "kit/MessageScript.h"
+#include "kit/services/ErrorHandler.h"
+#include "kit/services/MessageScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Resource library and dialogs from templates bound by numeric ID.
 #include "kit/Dialog.h"
 #include "kit/DialogDriver.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Choice.h"
 #include "kit/controls/Containers.h"

@@ -13,6 +13,8 @@
 #include "datastore/IndexTags.h"
 #include "runtime/Database.h"
 
+using namespace datastore;
+
 namespace journal_tests {
 
 inline const QString kFolder = QStringLiteral("RECUPERACION\\NOM202612181530450001\\");

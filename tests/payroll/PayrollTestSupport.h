@@ -2,9 +2,10 @@
 // A temporary data folder, made the working folder, with the payroll tables
 // created from the data dictionary and open shared under their own names, and
 // builders of worker cards, rate tables and payslips.
+#include "datastore/ModuleState.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/TablePreparation.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/OfficialTables.h"
 #include "payroll/RecordValues.h"
 #include "runtime/Clock.h"
@@ -18,6 +19,9 @@
 
 #include <initializer_list>
 #include <utility>
+
+using namespace datastore;
+using namespace payroll;
 
 namespace payroll_tests {
 
@@ -154,6 +158,11 @@ protected:
     QString previous_;
 };
 
+// Table preparation that adds the official rate tables, as the program's does.
+struct WithOfficialTables : datastore::PreparationSteps {
+    void officialTables() override { payroll::QZTABLASOFICIALES(); }
+};
+
 // The working folder becomes a fresh data folder prepared as at start-up (the
 // official rate tables included) with employer 0001, on a fixed clock; the
 // previous folder, clock and preparation steps come back at the end.
@@ -164,8 +173,7 @@ protected:
         oldCwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         runtime::Clock::setFixedNow(QDateTime(QDate(2026, 4, 2), QTime(10, 30, 0)));
-        savedSteps_ = preparationSteps();
-        preparationSteps().officialTables = [] { QZTABLASOFICIALES(); };
+        datastore::moduleState().preparationSteps = &steps_;
         kit::MessageScript script;
         ASSERT_TRUE(QZPREPARAFICHEROS());
         runtime::Database::setDeletedHidden(true);
@@ -173,13 +181,13 @@ protected:
     }
     void TearDown() override {
         runtime::Database::closeAll();
-        preparationSteps() = savedSteps_;
+        datastore::resetModuleState();
         runtime::Clock::reset();
         QDir::setCurrent(oldCwd_);
     }
     QTemporaryDir dir_;
     QString oldCwd_;
-    PreparationSteps savedSteps_;
+    WithOfficialTables steps_;
 };
 
 }  // namespace payroll_tests

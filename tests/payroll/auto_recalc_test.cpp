@@ -1,18 +1,16 @@
 // Automatic recalculation: readiness, the re-entry guard, refreshing after a
-// failed recalculation, and runtime errors logged instead of reaching the kit.
+// failed recalculation, and runtime errors logged instead of reaching the kit
+// (the edit controls' side is tested with the screens).
 #include "PayrollTestSupport.h"
 
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/AutoRecalc.h"
 #include "payroll/ModuleState.h"
 #include "runtime/RuntimeError.h"
 
-#include "kit/Form.h"
-#include "kit/controls/Get.h"
-
 #include <QFile>
-#include <QTest>
-#include <QWidget>
+
+using namespace payroll;
 
 namespace payroll_tests {
 namespace {
@@ -44,7 +42,7 @@ TEST_F(AutoRecalcTest, ChangeRecalculatesAndRefreshesTheOtherControls) {
     EXPECT_EQ(field(payslip_, "BaseMes"), Value(Decimal(1500)));
     EXPECT_EQ(field(payslip_, "TiposOK"), Value(true));
     EXPECT_EQ(refreshes_, 1);
-    EXPECT_FALSE(RecalcBusy);
+    EXPECT_FALSE(payroll::moduleState().RecalcBusy);
 }
 
 TEST_F(AutoRecalcTest, RefusedRecalculationClearsTheFlagsButKeepsTheLastAmounts) {
@@ -70,13 +68,13 @@ TEST_F(AutoRecalcTest, EventDuringARecalculationsMessageBoxDoesNothing) {
     kit::MessageScript script;
     bool nested = true;
     script.stop("Nómina", "Con salario por horas indique las horas del mes.").whileOpen([&] {
-        EXPECT_TRUE(RecalcBusy);
+        EXPECT_TRUE(payroll::moduleState().RecalcBusy);
         nested = QZAUTOEVENTO(site("Salario", Decimal(2000)), payslip_, false);
     });
     EXPECT_FALSE(QZAUTOEVENTO(site("Modo", "H"), payslip_, false));
     EXPECT_FALSE(nested);
     EXPECT_EQ(field(payslip_, "Salario"), Value(Decimal(1000)));  // the nested event wrote nothing
-    EXPECT_FALSE(RecalcBusy);
+    EXPECT_FALSE(payroll::moduleState().RecalcBusy);
 }
 
 TEST_F(AutoRecalcTest, RuntimeErrorIsLoggedAndShownOnlyWhenLeavingTheField) {
@@ -89,34 +87,7 @@ TEST_F(AutoRecalcTest, RuntimeErrorIsLoggedAndShownOnlyWhenLeavingTheField) {
     script.stop("Recálculo automático", "Error de argumento\r\nError SO: 0 / subcodigo: 0");
     EXPECT_FALSE(QZAUTOEVENTO(failing, payslip_, true));
     EXPECT_EQ(log().count("Recálculo automático: "), 2);
-    EXPECT_FALSE(RecalcBusy);
-}
-
-TEST_F(AutoRecalcTest, TypedCharacterThatMakesTheCalculationFailIsTakenBack) {
-    const Dictionary dict = QZDEF("HNOMINA");
-    payroll::setValue(dict, payslip_, "Modo", "H");
-    payroll::setValue(dict, payslip_, "HorasMes", Decimal(80));
-    const int hours = QZPOS(dict, "HorasMes") - 1;
-    QWidget root;
-    kit::Form form("QZ_NOM", &root);
-    kit::Get& get = kit::Get::create(form, QRect(0, 0, 80, 20), 109);
-    get.bind({[&] { return payslip_[hours]; }, [&](const Value& v) { payslip_[hours] = v; }}, 6, 2);
-    kit::Get& other = kit::Get::create(form, QRect(0, 30, 80, 20), 110);
-    std::vector<kit::Control*> edits{&get, &other};
-    std::vector<kit::Control*> labels;
-    QZAUTOGET(get, payslip_, edits, labels, 1);
-    root.show();
-    root.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
-    get.edit()->setFocus();
-    kit::MessageScript script;
-    script.stop("Nómina", "Con salario por horas indique las horas del mes.");
-    QTest::keyClick(get.edit(), Qt::Key_Home);
-    QTest::keyClick(get.edit(), Qt::Key_0);  // the first digit replaces the hours: 0
-    EXPECT_TRUE(script.finished());
-    EXPECT_EQ(payslip_[hours], Value(Decimal(80)));
-    EXPECT_EQ(field(payslip_, "TiposOK"), Value(true));  // recalculated again with the hours back
-    EXPECT_FALSE(RecalcBusy);
+    EXPECT_FALSE(payroll::moduleState().RecalcBusy);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "runtime/Database.h"
 #include "tests/payroll/PayrollTestSupport.h"
 
+using namespace payroll;
+
 using payroll_tests::addWorker;
 using payroll_tests::deleteRecord;
 using runtime::Database;

@@ -13,13 +13,16 @@
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/BatchPayroll.h"
 #include "payroll/NewPayslips.h"
 #include "payroll/OfficialTables.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "tests/payroll/PayrollTestSupport.h"
+
+using namespace datastore;
+using namespace payroll;
 
 using payroll_tests::addRecord;
 using payroll_tests::payslipFor;

@@ -9,12 +9,14 @@
 
 #include <thread>
 
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/BatchCensus.h"
 #include "payroll/BatchPayroll.h"
 #include "runtime/Database.h"
 #include "runtime/Parallel.h"
 #include "tests/payroll/PayrollTestSupport.h"
+
+using namespace payroll;
 
 using payroll_tests::addRecord;
 using payroll_tests::dec;

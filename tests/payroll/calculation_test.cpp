@@ -3,8 +3,10 @@
 // rate-table choice by date in force, refusals and exact rounding.
 #include "PayrollTestSupport.h"
 
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/PayslipCalc.h"
+
+using namespace payroll;
 
 namespace payroll_tests {
 namespace {

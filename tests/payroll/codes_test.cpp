@@ -1,16 +1,13 @@
-// One-letter codes: validity, the key filter (also on a real edit control)
-// and the check of a worker card.
+// One-letter codes: validity, the key filter and the check of a worker card
+// (the filter on a real edit control is tested with the screens).
 #include "PayrollTestSupport.h"
 
-#include "kit/Form.h"
-#include "kit/MessageScript.h"
-#include "kit/VirtualKeys.h"
-#include "kit/controls/Get.h"
+#include "kit/services/MessageScript.h"
+#include "kit/services/KeyCodes.h"
 #include "payroll/Codes.h"
 
-#include <QLineEdit>
-#include <QTest>
-#include <QWidget>
+using namespace payroll;
+
 
 namespace payroll_tests {
 namespace {
@@ -48,24 +45,6 @@ TEST(KeyFilter, PassesControlAndNavigationKeysAndTheFieldsLetters) {
                    kit::vk::End, kit::vk::Home, kit::vk::Left, kit::vk::Up, kit::vk::Right, kit::vk::Down,
                    kit::vk::Insert, kit::vk::Delete, 186, 222})
         EXPECT_TRUE(QZLETRATECLA(vk, jornada)) << vk;
-}
-
-TEST(KeyFilter, InstalledOnAnEditControlSwallowsOtherLetters) {
-    QWidget root;
-    kit::Form form("PRUEBA", &root);
-    kit::Get& get = kit::Get::create(form, QRect(0, 0, 80, 20), 101);
-    Value jornada = " ";
-    get.bind(kit::Binding<Value>::to(jornada), 1).setPicture("!");
-    QZLETRAGET(get, "JORNADA");
-    root.show();
-    root.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
-    get.edit()->setFocus();
-    QTest::keyClick(get.edit(), Qt::Key_X);
-    EXPECT_EQ(get.text().trimmed(), "");
-    QTest::keyClick(get.edit(), Qt::Key_Home);
-    QTest::keyClick(get.edit(), Qt::Key_C, Qt::ShiftModifier);
-    EXPECT_EQ(get.text(), "C");
 }
 
 TEST(WorkerCardCodes, FirstInvalidCodeIsNamed) {

@@ -2,8 +2,10 @@
 // with blanks around and letter case ignored; any other text is refused.
 #include "PayrollTestSupport.h"
 
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/PayslipCalc.h"
+
+using namespace payroll;
 
 namespace payroll_tests {
 namespace {

@@ -2,9 +2,10 @@
 // sheet XML read back; the desktop hand-off is replaced by a recorder.
 #include "PayrollTestSupport.h"
 
-#include "kit/MessageScript.h"
+#include "kit/services/HandOff.h"
+#include "kit/services/MessageScript.h"
+#include "kit/services/TempFolder.h"
 #include "payroll/ExcelExport.h"
-#include "payroll/SpreadsheetHandOff.h"
 #include "runtime/RuntimeError.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+
+using namespace payroll;
 
 namespace payroll_tests {
 namespace {
@@ -76,25 +79,20 @@ QString columnName(int index) {  // 0 -> A, 25 -> Z, 26 -> AA
     return name;
 }
 
+const char* const kXlsxMime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
 class ExcelExportTest : public DataFolderTest {
 protected:
     void SetUp() override {
         DataFolderTest::SetUp();
         if (QStandardPaths::findExecutable("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
-        spreadsheetHandOff().folder = [this] { return folder_; };
-        spreadsheetHandOff().applicationRegistered = [this] { return registered_; };
-        spreadsheetHandOff().open = [this](const QString& path) {
-            opened_ << path;
-            return true;
-        };
+        handOff_.registerApplication(kXlsxMime);
     }
-    void TearDown() override {
-        resetSpreadsheetHandOff();
-        DataFolderTest::TearDown();
-    }
-    QString folder_ = dir_.path();
-    bool registered_ = true;
-    QStringList opened_;
+    // The files handed to the desktop, in order.
+    QStringList opened() const { return handOff_.targets(); }
+
+    kit::TempFolderOverride folder_{dir_.path()};
+    kit::HandOffScript handOff_;
 };
 
 TEST_F(ExcelExportTest, WritesHeaderTypesAndValuesOfTheRecordsNotDeleted) {
@@ -104,7 +102,7 @@ TEST_F(ExcelExportTest, WritesHeaderTypesAndValuesOfTheRecordsNotDeleted) {
     kit::MessageScript script;
     const QString path = QZEXCELTABLA();
     ASSERT_FALSE(path.isEmpty());
-    ASSERT_EQ(opened_, QStringList{path});
+    ASSERT_EQ(opened(), QStringList{path});
     const Sheet sheet = readSheet(path);
 
     const Dictionary dict = QZDEF("HTABLAS");
@@ -148,11 +146,12 @@ TEST_F(ExcelExportTest, PointerIsPutBack) {
 
 TEST_F(ExcelExportTest, WithoutSpreadsheetApplicationNothingIsOpened) {
     addRateTable("2026");
-    registered_ = false;
+    kit::HandOffScript noApplication;  // no default application for .xlsx
     kit::MessageScript script;
     script.stop("Exportar tabla completa a Excel", "No se puede abrir Microsoft Excel.");
     EXPECT_TRUE(QZEXCELTABLA().isEmpty());
-    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_TRUE(noApplication.requests().empty());
+    EXPECT_TRUE(opened().isEmpty());
 }
 
 TEST_F(ExcelExportTest, FileThatCannotBeWrittenIsReported) {
@@ -161,16 +160,16 @@ TEST_F(ExcelExportTest, FileThatCannotBeWrittenIsReported) {
     QFile blocker(dir_.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    folder_ = dir_.filePath("blocker");  // a file, not a folder
+    kit::TempFolderOverride blocked(dir_.filePath("blocker"));  // a file, not a folder
     kit::MessageScript script;
     script.stop("Exportar tabla completa a Excel", "No se puede abrir Microsoft Excel.");
     EXPECT_TRUE(QZEXCELTABLA().isEmpty());
-    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_TRUE(opened().isEmpty());
 }
 
 TEST_F(ExcelExportTest, ApplicationThatCannotOpenTheFileIsReported) {
     addRateTable("2026");
-    spreadsheetHandOff().open = [](const QString&) { return false; };
+    handOff_.answer(false);  // the application cannot open the file
     kit::MessageScript script;
     script.stop("Exportar tabla completa a Excel", "No se puede abrir Microsoft Excel.");
     EXPECT_TRUE(QZEXCELTABLA().isEmpty());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace payroll;
+
 namespace {
 
 using runtime::Decimal;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace datastore;
+using namespace payroll;
+
 namespace {
 
 using payroll::fieldPos;

@@ -13,9 +13,11 @@
 
 #include "JournalTestSupport.h"
 #include "dbf/FaultEnv.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/InstallJournal.h"
 #include "payroll/JournalKinds.h"
+
+using namespace payroll;
 
 using namespace journal_tests;
 

@@ -7,13 +7,17 @@
 #include <optional>
 
 #include "JournalTestSupport.h"
+#include "datastore/ModuleState.h"
 #include "datastore/TablePreparation.h"
 #include "dbf/FileSeam.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/InstallJournal.h"
 #include "payroll/JournalKinds.h"
 #include "runtime/Clock.h"
 #include "runtime/Paths.h"
+
+using namespace datastore;
+using namespace payroll;
 
 using namespace journal_tests;
 
@@ -336,7 +340,10 @@ TEST_F(InstallJournalTest, InstallRefusesWithoutTouchingAnything) {
 }
 
 TEST_F(InstallJournalTest, StartUpRunsTheBatchRecoveryBeforeOpeningAnyTable) {
-    installPayrollRecovery();
+    struct WithBatchRecovery : datastore::PreparationSteps {
+        bool payrollRecovery() override { return QZNOMRECUPERA(); }
+    } steps;
+    datastore::moduleState().preparationSteps = &steps;
     writeBytes(kJournal, "no es un diario");
     {
         kit::MessageScript script;
@@ -358,7 +365,7 @@ TEST_F(InstallJournalTest, StartUpRunsTheBatchRecoveryBeforeOpeningAnyTable) {
     }
     EXPECT_NE(runtime::Database::area(QStringLiteral("HNOMINA")), nullptr);
     EXPECT_TRUE(journalFilesGone());
-    preparationSteps().payrollRecovery = [] { return true; };
+    datastore::resetModuleState();
 }
 
 TEST(RestoreJournalRules, EntriesAndPaths) {

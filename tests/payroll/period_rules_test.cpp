@@ -2,9 +2,11 @@
 // contribution period with its sub-periods, and benefit percentages.
 #include "PayrollTestSupport.h"
 
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/PeriodRules.h"
 #include "runtime/RuntimeError.h"
+
+using namespace payroll;
 
 namespace payroll_tests {
 namespace {

@@ -2,11 +2,13 @@
 // years with their addition to HTABLAS.
 #include "PayrollTestSupport.h"
 
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/OfficialTables.h"
 #include "payroll/RateTable.h"
 
 #include <QFile>
+
+using namespace payroll;
 
 namespace payroll_tests {
 namespace {

@@ -2,9 +2,11 @@
 // worker table.
 #include "PayrollTestSupport.h"
 
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/ModuleState.h"
 #include "payroll/WorkerCard.h"
+
+using namespace payroll;
 
 namespace payroll_tests {
 namespace {
@@ -123,13 +125,13 @@ TEST_F(WorkerCardTest, NewCardWithoutKeyUsesTheEmployerBeingAssigned) {
     payroll::setValue(QZDEF("HTRABAJA"), card, "Antiguedad", Date(2026, 1, 1));
     payroll::setValue(QZDEF("HTRABAJA"), card, "FamNum", true);
     kit::MessageScript script;
-    NewWorkerEmployer = "0001";
+    payroll::moduleState().NewWorkerEmployer = "0001";
     EXPECT_TRUE(QZFAMUNICA(card));
-    NewWorkerEmployer = "0007";
+    payroll::moduleState().NewWorkerEmployer = "0007";
     script.stop("Trabajadora",
                 "Ya hay otra cuidadora con familia numerosa en fechas coincidentes para este empleador.");
     EXPECT_FALSE(QZFAMUNICA(card));
-    NewWorkerEmployer.clear();
+    payroll::moduleState().NewWorkerEmployer.clear();
     payroll::setValue(QZDEF("HTRABAJA"), card, "Antiguedad", Date());
     script.stop("Trabajadora", "Revise las fechas de alta/baja de la familia numerosa.");
     EXPECT_FALSE(QZFAMUNICA(card));

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+using namespace records;
+
 namespace {
 
 enum class Kind { Document, Affiliation, Account };

@@ -1,5 +1,5 @@
-#include "tests/support/GuiTestMain.h"
+#include "tests/support/CoreTestMain.h"
 
 int main(int argc, char** argv) {
-    return test_support::runGuiTests(argc, argv);
+    return test_support::runCoreTests(argc, argv);
 }

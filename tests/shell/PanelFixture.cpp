@@ -13,6 +13,10 @@
 #include "shell/MainPanel.h"
 #include "shell/Nodira.h"
 
+using namespace datastore;
+using namespace payroll;
+using namespace shell;
+
 using runtime::Database;
 using runtime::Value;
 
@@ -20,8 +24,6 @@ void PanelFixture::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     oldCwd_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    savedHooks_ = panelHooks();
-    savedMaintenance_ = maintenanceHooks();
     runtime::Database::setDeletedHidden(true);  // as MAIN sets it
     FontNormal = kit::fontByPixels(QStringLiteral("Segoe UI"), 14);
     FontBold = kit::fontByPixels(QStringLiteral("Segoe UI"), 14, true);
@@ -29,15 +31,8 @@ void PanelFixture::SetUp() {
 
 void PanelFixture::TearDown() {
     window_.reset();
-    MainWindow = nullptr;
-    PanelControls.clear();
-    PayslipRows.clear();
-    PanelBusy = false;
-    NewWorkerEmployer.clear();
-    panelHooks() = savedHooks_;
-    maintenanceHooks() = savedMaintenance_;
+    shell::resetModuleStates();
     kit::ResourceLibrary::unload();
-    ResourceLibrary = 0;
     FontNormal.reset();
     FontBold.reset();
     Database::closeAll();
@@ -55,7 +50,7 @@ void PanelFixture::prepareFolder(const QString& copyFrom) {
 
 void PanelFixture::buildPanel(int width, int height) {
     window_ = std::make_unique<kit::MainWindow>(AppTitle);
-    MainWindow = window_.get();
+    shell::moduleState().MainWindow = window_.get();
     window_->resize(width, height);
     window_->show();
     QApplication::processEvents();
@@ -125,7 +120,7 @@ QColor PanelFixture::background(kit::Browse* browse, int row) {
 }
 
 QWidget* PanelFixture::control(const QString& slot) {
-    for (const PanelControlEntry& entry : PanelControls)
+    for (const PanelControlEntry& entry : shell::moduleState().PanelControls)
         if (entry.slot == slot) return entry.control;
     return nullptr;
 }

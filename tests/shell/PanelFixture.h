@@ -13,10 +13,15 @@
 #include <memory>
 
 #include "datastore/MaintenanceMode.h"
+#include "kit/Browse.h"
 #include "kit/MainWindow.h"
 #include "runtime/Value.h"
-#include "shell/PanelHooks.h"
+#include "shell/PanelCommands.h"
 #include "shell/PanelState.h"
+#include "tests/shell/ScriptedShell.h"
+
+using namespace datastore;
+using namespace shell;
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -62,7 +67,6 @@ protected:
 
     QTemporaryDir dir_;
     QString oldCwd_;
-    PanelHooks savedHooks_;
-    MaintenanceHooks savedMaintenance_;
+    test_support::ScriptedPanelCommands commands_;
     std::unique_ptr<kit::MainWindow> window_;
 };

@@ -15,18 +15,23 @@
 #include "kit/Dialog.h"
 #include "kit/Form.h"
 #include "kit/KeyBindings.h"
-#include "kit/MessageScript.h"
+#include "kit/services/HandOff.h"
+#include "kit/services/MessageScript.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/controls/Button.h"
-#include "records/TableLook.h"
+#include "records/screens/TableLook.h"
 #include "runtime/Clock.h"
+#include "tests/shell/ScriptedShell.h"
 #include "shell/About.h"
 #include "shell/Buttons.h"
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
 #include "shell/Nodira.h"
-#include "shell/PanelHooks.h"
+#include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
+
+using namespace records;
+using namespace shell;
 
 namespace {
 
@@ -54,12 +59,12 @@ TEST(TableLook, EachTableHasItsColourAndTitlesWhateverTheCase) {
 class WithLibrary : public ::testing::Test {
 protected:
     void load() {
-        ResourceLibrary = kit::ResourceLibrary::load(NODIRA_BINARY_DIR "/QZ.DLL");
-        ASSERT_NE(ResourceLibrary, 0u);
+        shell::moduleState().ResourceLibrary = kit::ResourceLibrary::load(NODIRA_BINARY_DIR "/QZ.DLL");
+        ASSERT_NE(shell::moduleState().ResourceLibrary, 0u);
     }
     void TearDown() override {
         kit::ResourceLibrary::unload();
-        ResourceLibrary = 0;
+        shell::moduleState().ResourceLibrary = 0;
     }
 };
 
@@ -135,17 +140,17 @@ TEST_F(WithLibrary, TheMenuHasItsItemsInOrderWithImagesOnlyFromTheLibrary) {
 }
 
 TEST(MainMenu, ItemsReachTheirActionsAndTheToolsOpenOnce) {
-    PanelHooks saved = panelHooks();
-    StartupSteps savedSteps = startupSteps();
+    test_support::ScriptedPanelCommands commands;
+    test_support::ScriptedStartupSteps steps;
     QStringList reached;
-    panelHooks().workersList = [&] { reached << "workers"; };
-    panelHooks().ratesList = [&] { reached << "rates"; };
-    panelHooks().siblingFolder = [&] { reached << "sibling"; };
-    panelHooks().reindex = [&] { reached << "reindex"; };
-    panelHooks().backup = [&] { reached << "backup"; };
-    panelHooks().restore = [&] { reached << "restore"; };
+    commands.on.workersList = [&] { reached << "workers"; };
+    commands.on.ratesList = [&] { reached << "rates"; };
+    commands.on.siblingFolder = [&] { reached << "sibling"; };
+    commands.on.reindex = [&] { reached << "reindex"; };
+    commands.on.backup = [&] { reached << "backup"; };
+    commands.on.restore = [&] { reached << "restore"; };
     int calculators = 0;
-    startupSteps().calculator = [&] { ++calculators; };
+    steps.on.calculator = [&] { ++calculators; };
     std::unique_ptr<QMenuBar> bar(QZMENU());
     for (const MenuItem& item : itemsOf(bar.get()))
         if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir")
@@ -158,12 +163,10 @@ TEST(MainMenu, ItemsReachTheirActionsAndTheToolsOpenOnce) {
     };
     trigger("Calculadora - F9");
     EXPECT_EQ(calculators, 1);
-    CalculatorOpen = true;  // the calculator is open: the item does nothing
+    shell::moduleState().CalculatorOpen = true;  // the calculator is open: the item does nothing
     trigger("Calculadora - F9");
-    CalculatorOpen = false;
+    shell::moduleState().CalculatorOpen = false;
     EXPECT_EQ(calculators, 1);
-    panelHooks() = saved;
-    startupSteps() = savedSteps;
 }
 
 class HelpTest : public ::testing::Test {
@@ -171,18 +174,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         overrideHelpFolder(dir_.path());
-        previous_ = setHelpFileOpener([this](const QString& path) {
-            opened_ << path;
-            return opens_;
-        });
         runtime::Clock::setFixedTick(100000);
-        LastHelpTick = -1000;
+        shell::moduleState().LastHelpTick = -1000;
     }
     void TearDown() override {
-        setHelpFileOpener(previous_);
         overrideHelpFolder({});
         runtime::Clock::reset();
-        LastHelpTick = -1000;
+        shell::moduleState().LastHelpTick = -1000;
     }
     void writePage() {
         QDir(dir_.path()).mkpath("ayuda");
@@ -190,33 +188,34 @@ protected:
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
         page.write("<html></html>");
     }
+    // The files handed to the desktop, in order.
+    QStringList opened() const { return handOff_.targets(); }
+
     QTemporaryDir dir_;
-    FileOpener previous_;
-    QStringList opened_;
-    bool opens_ = true;
+    kit::HandOffScript handOff_;
 };
 
 TEST_F(HelpTest, RequestsWithin500MsAreIgnoredAndTheTickWrapIsServed) {
     writePage();
     QZAYUDA();  // the first of the run
-    EXPECT_EQ(opened_, QStringList{dir_.path() + "/ayuda/index.html"});
+    EXPECT_EQ(opened(), QStringList{dir_.path() + "/ayuda/index.html"});
     runtime::Clock::advanceMs(300);
     HELPTOPIC("x");
-    EXPECT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened().size(), 1);
     runtime::Clock::advanceMs(300);  // 600 ms after the first
     HELPPOPUP("x", 7);
-    EXPECT_EQ(opened_.size(), 2);
+    EXPECT_EQ(opened().size(), 2);
     runtime::Clock::advanceMs(499);
     HELPINDEX();
-    EXPECT_EQ(opened_.size(), 2);
+    EXPECT_EQ(opened().size(), 2);
     runtime::Clock::advanceMs(1);
     HELPINDEX();
-    EXPECT_EQ(opened_.size(), 3);
+    EXPECT_EQ(opened().size(), 3);
     // After the counter wraps the difference is negative: served.
-    LastHelpTick = 0xFFFFFF00;
+    shell::moduleState().LastHelpTick = 0xFFFFFF00;
     runtime::Clock::setFixedTick(0x40);
     QZAYUDA();
-    EXPECT_EQ(opened_.size(), 4);
+    EXPECT_EQ(opened().size(), 4);
 }
 
 TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
@@ -228,9 +227,9 @@ TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
                         dir_.path() + "/");
         QZAYUDA();
     }
-    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_TRUE(opened().isEmpty());
     writePage();
-    opens_ = false;
+    handOff_.answer(false);  // the desktop cannot open the page
     runtime::Clock::advanceMs(1000);
     {
         kit::MessageScript script;
@@ -239,7 +238,7 @@ TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
                     "Abra ayuda\\index.html directamente desde la carpeta de QZ.");
         QZAYUDA();
     }
-    EXPECT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened().size(), 1);
 }
 
 TEST_F(HelpTest, TheHelpIsLookedForBesideTheProgramNotInTheWorkingFolder) {
@@ -253,7 +252,7 @@ TEST_F(HelpTest, TheHelpIsLookedForBesideTheProgramNotInTheWorkingFolder) {
     const bool besideProgram = QFile::exists(QCoreApplication::applicationDirPath() + "/ayuda/index.html");
     if (besideProgram) {
         QZAYUDA();
-        EXPECT_EQ(opened_, QStringList{QCoreApplication::applicationDirPath() + "/ayuda/index.html"});
+        EXPECT_EQ(opened(), QStringList{QCoreApplication::applicationDirPath() + "/ayuda/index.html"});
     } else {
         kit::MessageScript script;
         script.stop("Ayuda de QZ",
@@ -280,7 +279,7 @@ TEST_F(HelpTest, F1InsideAModalDialogOpensTheHelpAndTheDialogStaysOpen) {
     kit::Dialog::setHook(previous);
     kit::setHelpHook({});
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened().size(), 1);
 }
 
 TEST(About, ShowsTheTitleCentredAndEscClosesIt) {

@@ -6,13 +6,17 @@
 #include "PanelFixture.h"
 #include "datastore/MaintenanceMode.h"
 #include "kit/Dialog.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "kit/ResourceLibrary.h"
 #include "payroll/ModuleState.h"
 #include "runtime/Database.h"
 #include "shell/Nodira.h"
 #include "shell/PanelActions.h"
 #include "shell/PanelSync.h"
+
+using namespace datastore;
+using namespace payroll;
+using namespace shell;
 
 namespace {
 
@@ -28,7 +32,7 @@ class PanelActionsTest : public PanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
-        panelHooks().deleteRecord = [this](const QString& table) {
+        commands_.on.deleteRecord = [this](const QString& table) {
             deleted_ << table;
             return deleteCurrent(table);
         };
@@ -48,16 +52,16 @@ TEST_F(PanelActionsTest, DeleteGuardsRefuseWhileWorkersOrPayslipsRemain) {
     press("E3");
     press("T3");
     EXPECT_TRUE(deleted_.isEmpty());
-    EXPECT_EQ(rows(EmployerBrowse), 1);
+    EXPECT_EQ(rows(shell::moduleState().EmployerBrowse), 1);
 
     press("N3");  // the payslip goes without a guard
     EXPECT_EQ(deleted_, QStringList{"HNOMINA"});
-    EXPECT_EQ(rows(PayslipBrowse), 0);
+    EXPECT_EQ(rows(shell::moduleState().PayslipBrowse), 0);
     press("T3");
-    EXPECT_EQ(rows(WorkerBrowse), 0);
+    EXPECT_EQ(rows(shell::moduleState().WorkerBrowse), 0);
     press("E3");
     EXPECT_EQ(deleted_, (QStringList{"HNOMINA", "HTRABAJA", "HEMPRESA"}));
-    EXPECT_EQ(rows(EmployerBrowse), 0);
+    EXPECT_EQ(rows(shell::moduleState().EmployerBrowse), 0);
     EXPECT_TRUE(script.finished());
     // On empty lists the deletions do nothing.
     press("E3");
@@ -69,12 +73,12 @@ TEST_F(PanelActionsTest, ANewWorkerNeedsAnEmployerAndIsSelectedOnceSaved) {
     prepareFolder();
     QStringList opened;
     QString employerSeen;
-    panelHooks().recordForm = [&](const QString& table, bool isNew, const QString& title) {
+    commands_.on.recordForm = [&](const QString& table, bool isNew, const QString& title) {
         opened << table + (isNew ? "/new/" : "/edit/") + title;
-        employerSeen = NewWorkerEmployer;
+        employerSeen = payroll::moduleState().NewWorkerEmployer;
         if (!isNew) return false;
         add("HTRABAJA",
-            {{"NumTrabaja", "0009"}, {"NombreTra", "Zurita, Ona"}, {"ClaveTra", NewWorkerEmployer + "0009"}});
+            {{"NumTrabaja", "0009"}, {"NombreTra", "Zurita, Ona"}, {"ClaveTra", payroll::moduleState().NewWorkerEmployer + "0009"}});
         return true;
     };
     buildPanel();
@@ -92,15 +96,15 @@ TEST_F(PanelActionsTest, ANewWorkerNeedsAnEmployerAndIsSelectedOnceSaved) {
     press("T1");
     EXPECT_EQ(opened, QStringList{"HTRABAJA/new/Alta de trabajadora"});
     EXPECT_EQ(employerSeen, "0003");
-    EXPECT_TRUE(NewWorkerEmployer.isEmpty());
-    ASSERT_EQ(rows(WorkerBrowse), 2);
-    EXPECT_EQ(cell(WorkerBrowse, WorkerBrowse->currentRow(), 1), "Zurita, Ona");
-    EXPECT_EQ(PayslipBand->text(), " NOMINAS de 0009 - Zurita, Ona");
+    EXPECT_TRUE(payroll::moduleState().NewWorkerEmployer.isEmpty());
+    ASSERT_EQ(rows(shell::moduleState().WorkerBrowse), 2);
+    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, shell::moduleState().WorkerBrowse->currentRow(), 1), "Zurita, Ona");
+    EXPECT_EQ(shell::moduleState().PayslipBand->text(), " NOMINAS de 0009 - Zurita, Ona");
 
     // The employer number is cleared even when the form fails.
-    panelHooks().recordForm = [](const QString&, bool, const QString&) -> bool { throw QString("roto"); };
+    commands_.on.recordForm = [](const QString&, bool, const QString&) -> bool { throw QString("roto"); };
     EXPECT_THROW(QZPRTRANUEVA(), QString);
-    EXPECT_TRUE(NewWorkerEmployer.isEmpty());
+    EXPECT_TRUE(payroll::moduleState().NewWorkerEmployer.isEmpty());
 }
 
 TEST_F(PanelActionsTest, ANewEmployerIsSelectedWhereverItsNameSorts) {
@@ -109,7 +113,7 @@ TEST_F(PanelActionsTest, ANewEmployerIsSelectedWhereverItsNameSorts) {
     addEmployer("0002", "Castro");
     addWorker("0007", "López, Ana", "00020007");
     for (const char* name : {"Aaron", "Zapata"}) {
-        panelHooks().recordForm = [name](const QString& table, bool isNew, const QString& title) {
+        commands_.on.recordForm = [name](const QString& table, bool isNew, const QString& title) {
             EXPECT_EQ(table, "HEMPRESA");
             EXPECT_TRUE(isNew);
             EXPECT_EQ(title, "Alta de empleador");
@@ -117,12 +121,12 @@ TEST_F(PanelActionsTest, ANewEmployerIsSelectedWhereverItsNameSorts) {
             return true;
         };
         buildPanel();
-        clickRow(EmployerBrowse, 1);  // another employer
+        clickRow(shell::moduleState().EmployerBrowse, 1);  // another employer
         press("E1");
-        EXPECT_EQ(cell(EmployerBrowse, EmployerBrowse->currentRow(), 1), name);
+        EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1), name);
         EXPECT_EQ(Database::require("HEMPRESA").fieldGet("Nombre").text().trimmed(), name);
-        EXPECT_EQ(rows(WorkerBrowse), 0);
-        EXPECT_TRUE(EmployerBrowse->view()->hasFocus());
+        EXPECT_EQ(rows(shell::moduleState().WorkerBrowse), 0);
+        EXPECT_TRUE(shell::moduleState().EmployerBrowse->view()->hasFocus());
         window_.reset();
     }
 }
@@ -135,7 +139,7 @@ TEST_F(PanelActionsTest, EditingAPayslipKeepsItsRowAndDeletingItSelectsTheNewest
     const uint32_t feb = addPayslip("00030007", "202602", 28, "950.00");
     const uint32_t mar = addPayslip("00030007", "202603", 31, "1000.00");
     QString title;
-    panelHooks().recordForm = [&](const QString&, bool, const QString& t) {
+    commands_.on.recordForm = [&](const QString&, bool, const QString& t) {
         title = t;
         runtime::WorkArea& payslips = Database::require("HNOMINA");
         EXPECT_TRUE(payslips.rlock());
@@ -145,17 +149,17 @@ TEST_F(PanelActionsTest, EditingAPayslipKeepsItsRowAndDeletingItSelectsTheNewest
         return true;
     };
     buildPanel();
-    clickRow(PayslipBrowse, 1);
+    clickRow(shell::moduleState().PayslipBrowse, 1);
     EXPECT_EQ(recno("HNOMINA"), feb);
-    doubleClickRow(PayslipBrowse, 1);  // as "Ver/Modif."
+    doubleClickRow(shell::moduleState().PayslipBrowse, 1);  // as "Ver/Modif."
     EXPECT_EQ(title, "Nómina de Nómina 202602");
-    EXPECT_EQ(PayslipBrowse->currentRow(), 1);
+    EXPECT_EQ(shell::moduleState().PayslipBrowse->currentRow(), 1);
     EXPECT_EQ(recno("HNOMINA"), feb);
 
     press("N3");
-    EXPECT_EQ(PayslipBrowse->currentRow(), 0);
+    EXPECT_EQ(shell::moduleState().PayslipBrowse->currentRow(), 0);
     EXPECT_EQ(recno("HNOMINA"), mar);
-    EXPECT_EQ(cell(PayslipBrowse, 1, 0), "AÑO 2026");
+    EXPECT_EQ(cell(shell::moduleState().PayslipBrowse, 1, 0), "AÑO 2026");
 }
 
 TEST_F(PanelActionsTest, NewPayslipsGoThroughTheMonthPromptAndTheBatch) {
@@ -166,11 +170,11 @@ TEST_F(PanelActionsTest, NewPayslipsGoThroughTheMonthPromptAndTheBatch) {
     addPayslip("00030007", "202603", 31, "1000.00");
     std::optional<MonthChoice> answer;
     QStringList prompts, batches;
-    panelHooks().monthPrompt = [&](const QString& title, const QString& text) {
+    commands_.on.monthPrompt = [&](const QString& title, const QString& text) {
         prompts << title + "|" + text;
         return answer;
     };
-    panelHooks().batchPayroll = [&](const QString& month, const QString& key) {
+    commands_.on.batchPayroll = [&](const QString& month, const QString& key) {
         batches << month + "|" + key;
         // The batch leaves HNOMINA on a payslip of the relation: an older month.
         add("HNOMINA", {{"ClaveNom", "00030007"}, {"AnMes", month}, {"AnMesNum", month + "0003"}});
@@ -186,7 +190,7 @@ TEST_F(PanelActionsTest, NewPayslipsGoThroughTheMonthPromptAndTheBatch) {
     }
     EXPECT_TRUE(prompts.isEmpty());
 
-    clickRow(EmployerBrowse, 1);
+    clickRow(shell::moduleState().EmployerBrowse, 1);
     // Cancelled: nothing runs.
     press("N1");
     EXPECT_EQ(prompts, QStringList{"Nueva nómina|López, Ana"});
@@ -209,7 +213,7 @@ TEST_F(PanelActionsTest, NewPayslipsGoThroughTheMonthPromptAndTheBatch) {
     answer = MonthChoice{"202601", false};
     press("N1");
     EXPECT_EQ(batches, QStringList{"202601|00030007"});
-    EXPECT_EQ(cell(PayslipBrowse, PayslipBrowse->currentRow(), 0), "01/2026");
+    EXPECT_EQ(cell(shell::moduleState().PayslipBrowse, shell::moduleState().PayslipBrowse->currentRow(), 0), "01/2026");
     EXPECT_EQ(Database::require("HNOMINA").fieldGet("AnMes").text(), "202601");
 
     // All relations, answered yes: the batch gets an empty key.
@@ -233,21 +237,21 @@ TEST_F(PanelActionsTest, WhileBusyTheListsStayAndRestoringBringsThemInStep) {
     addWorker("0007", "López, Ana", "00010007");
     const uint32_t eva = addWorker("0008", "Mora, Eva", "00020008");
     buildPanel();
-    ASSERT_EQ(rows(WorkerBrowse), 1);
+    ASSERT_EQ(rows(shell::moduleState().WorkerBrowse), 1);
 
-    PanelBusy = true;
-    clickRow(EmployerBrowse, 1);
-    EXPECT_EQ(cell(WorkerBrowse, 0, 1), "López, Ana");
-    PanelBusy = false;
+    shell::moduleState().PanelBusy = true;
+    clickRow(shell::moduleState().EmployerBrowse, 1);
+    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, 0, 1), "López, Ana");
+    shell::moduleState().PanelBusy = false;
     QZPRREST(recno("HEMPRESA"), 0, 0);
-    EXPECT_EQ(cell(WorkerBrowse, 0, 1), "Mora, Eva");
+    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, 0, 1), "Mora, Eva");
     EXPECT_EQ(recno("HTRABAJA"), eva);
 
     QZPROCULTAR();
-    for (const PanelControlEntry& entry : PanelControls)
+    for (const PanelControlEntry& entry : shell::moduleState().PanelControls)
         EXPECT_FALSE(entry.control->isVisible()) << entry.slot.toStdString();
     QZPRVUELVE();
-    for (const PanelControlEntry& entry : PanelControls)
+    for (const PanelControlEntry& entry : shell::moduleState().PanelControls)
         EXPECT_TRUE(entry.control->isVisible()) << entry.slot.toStdString();
     EXPECT_EQ(recno("HTRABAJA"), eva);
 }
@@ -261,10 +265,10 @@ TEST_F(PanelActionsTest, MaintenanceModeHidesThePanelAndGivesBackTheSelection) {
     const uint32_t pay = addPayslip("00020009", "202601", 31, "900.00");
     addPayslip("00020009", "202602", 28, "900.00");
     buildPanel();
-    clickRow(EmployerBrowse, 1);
-    clickRow(WorkerBrowse, 0);
+    clickRow(shell::moduleState().EmployerBrowse, 1);
+    clickRow(shell::moduleState().WorkerBrowse, 0);
     ASSERT_EQ(recno("HTRABAJA"), pia);
-    clickRow(PayslipBrowse, 1);
+    clickRow(shell::moduleState().PayslipBrowse, 1);
     ASSERT_EQ(recno("HNOMINA"), pay);
 
     MaintenanceState state;
@@ -273,18 +277,18 @@ TEST_F(PanelActionsTest, MaintenanceModeHidesThePanelAndGivesBackTheSelection) {
         QZMANTINICIO(state);
         QZABREEXCLUSIVA();
         hiddenDuring = !control("BE")->isVisible() && !control("N5")->isVisible();
-        busyDuring = PanelBusy;
+        busyDuring = shell::moduleState().PanelBusy;
     });
     ASSERT_FALSE(failure.has_value());
     ASSERT_TRUE(QZMANTFIN(state));
     EXPECT_TRUE(hiddenDuring);
     EXPECT_TRUE(busyDuring);
-    EXPECT_FALSE(PanelBusy);
+    EXPECT_FALSE(shell::moduleState().PanelBusy);
     EXPECT_TRUE(control("BE")->isVisible());
-    EXPECT_EQ(cell(EmployerBrowse, EmployerBrowse->currentRow(), 1), "Castro");
+    EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1), "Castro");
     EXPECT_EQ(recno("HTRABAJA"), pia);
     EXPECT_EQ(recno("HNOMINA"), pay);
-    EXPECT_EQ(PayslipBrowse->currentRow(), 1);
+    EXPECT_EQ(shell::moduleState().PayslipBrowse->currentRow(), 1);
     EXPECT_EQ(Database::require("HNOMINA").scopeTop(), std::optional<QString>("00020009"));
 }
 
@@ -294,9 +298,9 @@ namespace {
 
 // The buttons open the real record form with the table's title.
 TEST_F(PanelActionsTest, VerModifOpensTheRecordFormOfTheSelectedRecord) {
-    ResourceLibrary = kit::ResourceLibrary::load(NODIRA_BINARY_DIR "/QZ.DLL");
-    ASSERT_NE(ResourceLibrary, 0u);
-    panelHooks().recordForm = PanelHooks().recordForm;
+    shell::moduleState().ResourceLibrary = kit::ResourceLibrary::load(NODIRA_BINARY_DIR "/QZ.DLL");
+    ASSERT_NE(shell::moduleState().ResourceLibrary, 0u);
+    commands_.on.recordForm = nullptr;  // the program's own record form
     prepareFolder();
     addEmployer("0003", "García");
     addWorker("0007", "López, Ana", "00030007");
@@ -312,8 +316,8 @@ TEST_F(PanelActionsTest, VerModifOpensTheRecordFormOfTheSelectedRecord) {
     ASSERT_EQ(titles.size(), 2);
     EXPECT_TRUE(titles[0].startsWith("Ficha del empleador")) << titles[0].toStdString();
     EXPECT_TRUE(titles[1].startsWith("Ficha de la trabajadora")) << titles[1].toStdString();
-    EXPECT_EQ(cell(EmployerBrowse, EmployerBrowse->currentRow(), 1), "García");
-    EXPECT_EQ(cell(WorkerBrowse, WorkerBrowse->currentRow(), 1), "López, Ana");
+    EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1), "García");
+    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, shell::moduleState().WorkerBrowse->currentRow(), 1), "López, Ana");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "shell/MainPanel.h"
 #include "shell/Nodira.h"
 
+using namespace shell;
+
 namespace {
 
 struct SlotCase {
@@ -43,7 +45,7 @@ TEST_F(PanelLayoutTest, EveryControlStandsInItsSlotAndFollowsTheResizeRule) {
     const QStringList order = {"TE", "TT", "TN", "BE", "BT", "BN", "E1", "E2", "E3",
                                "E4", "T1", "T2", "T3", "N1", "N2", "N3", "N4", "N5"};
     QStringList seenSlots;
-    for (const PanelControlEntry& entry : PanelControls) seenSlots << entry.slot;
+    for (const PanelControlEntry& entry : shell::moduleState().PanelControls) seenSlots << entry.slot;
     EXPECT_EQ(seenSlots, order);
     for (const SlotCase& c : kSlots1000x600) EXPECT_EQ(control(c.slot)->geometry(), c.rect) << c.slot;
 
@@ -62,31 +64,31 @@ TEST_F(PanelLayoutTest, EveryControlStandsInItsSlotAndFollowsTheResizeRule) {
 TEST_F(PanelLayoutTest, AnEmptyFolderShowsThreeEmptyListsUnderTheirBands) {
     prepareFolder();
     buildPanel();
-    EXPECT_EQ(rows(EmployerBrowse), 0);
-    EXPECT_EQ(rows(WorkerBrowse), 0);
-    EXPECT_EQ(rows(PayslipBrowse), 0);
-    EXPECT_EQ(EmployerBand->text(), " EMPLEADORES");
-    EXPECT_EQ(WorkerBand->text(), " TRABAJADORAS de ");
-    EXPECT_EQ(PayslipBand->text(), " NOMINAS de ");
+    EXPECT_EQ(rows(shell::moduleState().EmployerBrowse), 0);
+    EXPECT_EQ(rows(shell::moduleState().WorkerBrowse), 0);
+    EXPECT_EQ(rows(shell::moduleState().PayslipBrowse), 0);
+    EXPECT_EQ(shell::moduleState().EmployerBand->text(), " EMPLEADORES");
+    EXPECT_EQ(shell::moduleState().WorkerBand->text(), " TRABAJADORAS de ");
+    EXPECT_EQ(shell::moduleState().PayslipBand->text(), " NOMINAS de ");
     EXPECT_EQ(runtime::Database::require("HTRABAJA").scopeTop(), std::optional<QString>("XXXX"));
     EXPECT_EQ(runtime::Database::require("HNOMINA").scopeTop(), std::optional<QString>("XXXXXXXX"));
     const struct {
         kit::Say* band;
         QColor colour;
-    } bands[] = {{EmployerBand, QColor(31, 78, 140)},
-                 {WorkerBand, QColor(46, 125, 50)},
-                 {PayslipBand, QColor(170, 35, 35)}};
+    } bands[] = {{shell::moduleState().EmployerBand, QColor(31, 78, 140)},
+                 {shell::moduleState().WorkerBand, QColor(46, 125, 50)},
+                 {shell::moduleState().PayslipBand, QColor(170, 35, 35)}};
     for (const auto& b : bands) {
         EXPECT_EQ(b.band->label()->palette().color(QPalette::Window), b.colour);
         EXPECT_EQ(b.band->label()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
         EXPECT_TRUE(b.band->label()->font().bold());
     }
     // The headers of the three lists, as the user reads them.
-    EXPECT_EQ(view(EmployerBrowse)->model()->headerData(1, Qt::Horizontal).toString(),
+    EXPECT_EQ(view(shell::moduleState().EmployerBrowse)->model()->headerData(1, Qt::Horizontal).toString(),
               " * Nombre o razon social");
-    EXPECT_EQ(view(WorkerBrowse)->model()->headerData(3, Qt::Horizontal).toString(), " N. afiliación S.S.");
-    EXPECT_EQ(view(PayslipBrowse)->model()->headerData(5, Qt::Horizontal).toString(), " Líquido");
-    EXPECT_EQ(view(PayslipBrowse)->columnWidth(3), 130);
+    EXPECT_EQ(view(shell::moduleState().WorkerBrowse)->model()->headerData(3, Qt::Horizontal).toString(), " N. afiliación S.S.");
+    EXPECT_EQ(view(shell::moduleState().PayslipBrowse)->model()->headerData(5, Qt::Horizontal).toString(), " Líquido");
+    EXPECT_EQ(view(shell::moduleState().PayslipBrowse)->columnWidth(3), 130);
 }
 
 TEST_F(PanelLayoutTest, WithoutTheLibraryTheButtonsArePlainTextAndWithItTheyCarryTheirBitmaps) {
@@ -104,8 +106,8 @@ TEST_F(PanelLayoutTest, WithoutTheLibraryTheButtonsArePlainTextAndWithItTheyCarr
     }
     window_.reset();
 
-    ResourceLibrary = kit::ResourceLibrary::load(NODIRA_BINARY_DIR "/QZ.DLL");
-    ASSERT_NE(ResourceLibrary, 0u);
+    shell::moduleState().ResourceLibrary = kit::ResourceLibrary::load(NODIRA_BINARY_DIR "/QZ.DLL");
+    ASSERT_NE(shell::moduleState().ResourceLibrary, 0u);
     buildPanel();
     for (const auto& c : captions) {
         EXPECT_EQ(button(c.slot)->text(), " " + QString::fromUtf8(c.caption)) << c.slot;

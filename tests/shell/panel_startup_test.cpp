@@ -14,13 +14,18 @@
 
 #include "datastore/MaintenanceMode.h"
 #include "kit/MainWindow.h"
-#include "kit/MessageScript.h"
+#include "kit/services/HandOff.h"
+#include "kit/services/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
+#include "tests/shell/ScriptedShell.h"
 #include "shell/Help.h"
 #include "shell/Nodira.h"
 #include "shell/PanelState.h"
 #include "shell/StartupSteps.h"
+
+using namespace datastore;
+using namespace shell;
 
 namespace {
 
@@ -31,27 +36,25 @@ TEST(PanelStartup, MainBuildsThePanelAndItsSalirAsksTheExitQuestion) {
     QDir(helpDir.path()).mkpath("ayuda");
     QFile(helpDir.path() + "/ayuda/index.html").open(QIODevice::WriteOnly);
     overrideHelpFolder(helpDir.path());
-    QStringList opened;
-    const FileOpener previous = setHelpFileOpener([&](const QString& path) { return opened << path, true; });
-    LastHelpTick = -1000;
+    kit::HandOffScript handOff;
+    shell::moduleState().LastHelpTick = -1000;
     runtime::Clock::setFixedTick(5000);
 
-    const StartupSteps saved = startupSteps();
-    const MaintenanceHooks savedMaintenance = maintenanceHooks();
+    test_support::ScriptedStartupSteps steps;
     int entries = 0;
     QStringList menus;
     bool stillOpenAfterNo = false;
-    startupSteps().todaysNote = [&] {
+    steps.on.todaysNote = [&] {
         QTimer::singleShot(0, [&] {
-            entries = int(PanelControls.size());
-            for (QAction* menu : MainWindow->menuBar()->actions()) menus << menu->text();
+            entries = int(shell::moduleState().PanelControls.size());
+            for (QAction* menu : shell::moduleState().MainWindow->menuBar()->actions()) menus << menu->text();
             QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-            QApplication::sendEvent(EmployerBrowse->view(), &f1);
+            QApplication::sendEvent(shell::moduleState().EmployerBrowse->view(), &f1);
             QAbstractButton* salir = nullptr;
-            for (const PanelControlEntry& entry : PanelControls)
+            for (const PanelControlEntry& entry : shell::moduleState().PanelControls)
                 if (entry.slot == "E4") salir = qobject_cast<QAbstractButton*>(entry.control.data());
             QTest::mouseClick(salir, Qt::LeftButton);
-            stillOpenAfterNo = MainWindow && MainWindow->isVisible();
+            stillOpenAfterNo = shell::moduleState().MainWindow && shell::moduleState().MainWindow->isVisible();
             QTest::mouseClick(salir, Qt::LeftButton);
         });
     };
@@ -60,19 +63,16 @@ TEST(PanelStartup, MainBuildsThePanelAndItsSalirAsksTheExitQuestion) {
         script.yesNo("QZ", "Salir de la aplicación?", false).yesNo("QZ", "Salir de la aplicación?", true);
         MAIN();
     }
-    startupSteps() = saved;
-    maintenanceHooks() = savedMaintenance;
-    setHelpFileOpener(previous);
-    overrideHelpFolder({});
+    shell::resetModuleStates();
     runtime::Clock::reset();
     QDir::setCurrent(oldCwd);
 
     EXPECT_EQ(entries, 18);
     EXPECT_EQ(menus, (QStringList{"&Datos de...", "&?"}));
-    EXPECT_EQ(opened, QStringList{helpDir.path() + "/ayuda/index.html"});
+    EXPECT_EQ(handOff.targets(), QStringList{helpDir.path() + "/ayuda/index.html"});
     EXPECT_TRUE(stillOpenAfterNo);
-    EXPECT_EQ(MainWindow, nullptr);
-    EXPECT_TRUE(EmployerBrowse.isNull());  // the panel went with the window
+    EXPECT_EQ(shell::moduleState().MainWindow, nullptr);
+    EXPECT_TRUE(shell::moduleState().EmployerBrowse.isNull());  // the panel went with the window
     EXPECT_TRUE(runtime::Database::areas().empty());
 }
 

@@ -8,11 +8,14 @@
 #include <QTimer>
 
 #include "kit/MainWindow.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "kit/ResourceLibrary.h"
 #include "runtime/Database.h"
+#include "tests/shell/ScriptedShell.h"
 #include "shell/Nodira.h"
 #include "shell/StartupSteps.h"
+
+using namespace shell;
 
 namespace {
 
@@ -22,13 +25,12 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         oldCwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        saved_ = startupSteps();
-        startupSteps().mainPanel = [] { QTimer::singleShot(0, [] { MainWindow->close(); }); };
+        steps_.on.mainPanel = [] { QTimer::singleShot(0, [] { shell::moduleState().MainWindow->close(); }); };
     }
     void TearDown() override {
-        startupSteps() = saved_;
+        shell::resetModuleStates();
         kit::ResourceLibrary::unload();
-        ResourceLibrary = 0;
+        shell::moduleState().ResourceLibrary = 0;
         runtime::Database::closeAll();
         QDir::setCurrent(oldCwd_);
     }
@@ -39,13 +41,13 @@ protected:
     }
     QTemporaryDir dir_;
     QString oldCwd_;
-    StartupSteps saved_;
+    test_support::ScriptedStartupSteps steps_;
 };
 
 TEST_F(ResourceLibraryTest, TheLibraryInTheDataFolderHoldsEveryNamedImage) {
     ASSERT_TRUE(QFile::copy(NODIRA_BINARY_DIR "/QZ.DLL", "QZ.DLL"));
     runOnce();
-    EXPECT_NE(ResourceLibrary, 0u);
+    EXPECT_NE(shell::moduleState().ResourceLibrary, 0u);
     const char* bitmaps[] = {"TRABAJA",    "ESCUDO2",     "OPEN",       "MODIFICAR",    "CANDADO", "UNDO",
                              "SALIR",      "HELP",        "CALCULA",    "NOTAS",        "VER",     "ACEPTAR",
                              "CANCELAR",   "NUEVO",       "IMPRIMIR",   "RESUMENP",     "RESU1",   "RESU2",
@@ -59,7 +61,7 @@ TEST_F(ResourceLibraryTest, TheLibraryInTheDataFolderHoldsEveryNamedImage) {
 
 TEST_F(ResourceLibraryTest, WithoutTheLibraryTheProgramStartsWithoutImages) {
     runOnce();
-    EXPECT_EQ(ResourceLibrary, 0u);
+    EXPECT_EQ(shell::moduleState().ResourceLibrary, 0u);
     EXPECT_TRUE(kit::ResourceLibrary::bitmap("ACEPTAR").isNull());
     EXPECT_TRUE(QFile::exists("HEMPRESA.DBF"));
 }
@@ -70,7 +72,7 @@ TEST_F(ResourceLibraryTest, AFileThatIsNotAResourceLibraryIsIgnored) {
     fake.write("MZ\x90\x00 not a resource file");
     fake.close();
     runOnce();
-    EXPECT_EQ(ResourceLibrary, 0u);
+    EXPECT_EQ(shell::moduleState().ResourceLibrary, 0u);
 }
 
 }  // namespace

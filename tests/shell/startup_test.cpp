@@ -10,15 +10,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "kit/services/KeyCodes.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "kit/KeyBindings.h"
 #include "kit/MainWindow.h"
-#include "kit/MessageScript.h"
+#include "kit/services/MessageScript.h"
 #include "kit/Screen.h"
 #include "runtime/Database.h"
+#include "tests/shell/ScriptedShell.h"
 #include "shell/Nodira.h"
 #include "shell/StartupSteps.h"
+
+using namespace datastore;
+using namespace shell;
 
 namespace {
 
@@ -30,21 +35,20 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         oldCwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        saved_ = startupSteps();
     }
     void TearDown() override {
-        startupSteps() = saved_;
+        shell::resetModuleStates();
         kit::overrideScreenSize(std::nullopt);
         runtime::Database::closeAll();
         QDir::setCurrent(oldCwd_);
     }
     // Runs the given action inside the message loop once the window is up.
     void whenShown(std::function<void()> action) {
-        startupSteps().mainPanel = [action] { QTimer::singleShot(0, action); };
+        steps_.on.mainPanel = [action] { QTimer::singleShot(0, action); };
     }
     QTemporaryDir dir_;
     QString oldCwd_;
-    StartupSteps saved_;
+    test_support::ScriptedStartupSteps steps_;
 };
 
 TEST_F(StartupTest, TheExitQuestionGuardsEveryClosePathAndNoChangesNothing) {
@@ -53,10 +57,10 @@ TEST_F(StartupTest, TheExitQuestionGuardsEveryClosePathAndNoChangesNothing) {
         std::function<void()> close;
     };
     const Path paths[] = {
-        {"close box", [] { MainWindow->close(); }},
+        {"close box", [] { shell::moduleState().MainWindow->close(); }},
         {"menu item",
          [] {
-             for (QAction* menu : MainWindow->menuBar()->actions())
+             for (QAction* menu : shell::moduleState().MainWindow->menuBar()->actions())
                  for (QAction* item : menu->menu()->actions())
                      if (item->text() == QStringLiteral("&Salir")) item->trigger();
          }},
@@ -66,14 +70,14 @@ TEST_F(StartupTest, TheExitQuestionGuardsEveryClosePathAndNoChangesNothing) {
         bool stillOpenAfterNo = false;
         whenShown([&] {
             path.close();
-            stillOpenAfterNo = MainWindow && MainWindow->isVisible();
+            stillOpenAfterNo = shell::moduleState().MainWindow && shell::moduleState().MainWindow->isVisible();
             path.close();
         });
         kit::MessageScript script;
         script.yesNo("QZ", kExitText, false).yesNo("QZ", kExitText, true);
         MAIN();
         EXPECT_TRUE(stillOpenAfterNo);
-        EXPECT_EQ(MainWindow, nullptr);
+        EXPECT_EQ(shell::moduleState().MainWindow, nullptr);
         EXPECT_TRUE(runtime::Database::areas().empty());
         EXPECT_FALSE(FontNormal.has_value());
         EXPECT_TRUE(QFile::exists("HNOMINA.CDX"));
@@ -82,7 +86,7 @@ TEST_F(StartupTest, TheExitQuestionGuardsEveryClosePathAndNoChangesNothing) {
 
 TEST_F(StartupTest, AnEmptyFolderGetsBothOfficialYearsOnceAndNoJournalIsLeft) {
     for (int run = 0; run < 2; ++run) {
-        whenShown([] { MainWindow->close(); });
+        whenShown([] { shell::moduleState().MainWindow->close(); });
         kit::MessageScript script;
         script.yesNo("QZ", kExitText, true);
         MAIN();
@@ -112,9 +116,9 @@ TEST_F(StartupTest, TheWindowTakesTwoThirdsOfTheScreenCentred) {
         QRect seen;
         QString caption;
         whenShown([&] {
-            seen = MainWindow->outerRect();
-            caption = MainWindow->windowTitle();
-            MainWindow->close();
+            seen = shell::moduleState().MainWindow->outerRect();
+            caption = shell::moduleState().MainWindow->windowTitle();
+            shell::moduleState().MainWindow->close();
         });
         kit::MessageScript script;
         script.yesNo("QZ", kExitText, true);
@@ -130,7 +134,7 @@ TEST_F(StartupTest, AFailedTablePreparationEndsBeforeAnyWindow) {
     wrong.pop_back();
     runtime::Database::create("HEMPRESA", wrong);
     bool panelBuilt = false;
-    startupSteps().mainPanel = [&] { panelBuilt = true; };
+    steps_.on.mainPanel = [&] { panelBuilt = true; };
     kit::MessageScript script;
     script.stop(
         "Datos v30",
@@ -144,34 +148,34 @@ TEST_F(StartupTest, AFailedTablePreparationEndsBeforeAnyWindow) {
 
 TEST_F(StartupTest, TheUtilityKeysOpenEachToolOnceAndAreGivenBackAtTheEnd) {
     int calculators = 0, agendas = 0;
-    startupSteps().calculator = [&] {
+    steps_.on.calculator = [&] {
         ++calculators;
-        QZUTILIDAD(kVkF9);   // F9 inside the open calculator does nothing
-        QZUTILIDAD(kVkF10);  // F10 inside it opens the agenda on top
+        QZUTILIDAD(kit::vk::F9);   // F9 inside the open calculator does nothing
+        QZUTILIDAD(kit::vk::F10);  // F10 inside it opens the agenda on top
     };
-    startupSteps().agenda = [&] {
+    steps_.on.agenda = [&] {
         ++agendas;
-        QZUTILIDAD(kVkF10);
+        QZUTILIDAD(kit::vk::F10);
     };
     bool before = false;
-    kit::SetKey(kVkF9, [&] { before = true; });
+    kit::SetKey(kit::vk::F9, [&] { before = true; });
     whenShown([&] {
-        kit::GetKey(kVkF9)();
+        kit::GetKey(kit::vk::F9)();
         QZUTILIDAD(42);
-        MainWindow->close();
+        shell::moduleState().MainWindow->close();
     });
     kit::MessageScript script;
     script.yesNo("QZ", kExitText, true);
     MAIN();
     EXPECT_EQ(calculators, 1);
     EXPECT_EQ(agendas, 1);
-    EXPECT_FALSE(CalculatorOpen);
-    EXPECT_FALSE(AgendaOpen);
-    ASSERT_TRUE(kit::GetKey(kVkF9));
-    kit::GetKey(kVkF9)();
+    EXPECT_FALSE(shell::moduleState().CalculatorOpen);
+    EXPECT_FALSE(shell::moduleState().AgendaOpen);
+    ASSERT_TRUE(kit::GetKey(kit::vk::F9));
+    kit::GetKey(kit::vk::F9)();
     EXPECT_TRUE(before);
-    EXPECT_FALSE(kit::GetKey(kVkF10));
-    kit::SetKey(kVkF9, {});
+    EXPECT_FALSE(kit::GetKey(kit::vk::F10));
+    kit::SetKey(kit::vk::F9, {});
 }
 
 TEST_F(StartupTest, ASecondCopyEndsSilentlyAndTheFirstRunsOn) {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/Application.h"
-#include "kit/ErrorHandler.h"
-#include "kit/MessageScript.h"
+#include "kit/services/ErrorHandler.h"
+#include "kit/services/MessageScript.h"
 
 namespace test_support {
 

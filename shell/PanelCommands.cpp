@@ -1,0 +1,20 @@
+#include "shell/PanelCommands.h"
+
+#include "payroll/BatchPayroll.h"
+#include "records/screens/RecordForm.h"
+
+namespace shell {
+
+bool PanelCommands::recordForm(const QString& table, bool isNew, const QString& title) {
+    return records::QZFICHA(table, isNew, title);
+}
+
+std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& title, const QString& text) {
+    return payroll::QZPIDEMES(title, text);
+}
+
+bool PanelCommands::batchPayroll(const QString& month, const QString& relationKey) {
+    return payroll::QZNOMLOTE(month, relationKey);
+}
+
+}  // namespace shell

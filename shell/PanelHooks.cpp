@@ -1,6 +1,0 @@
-#include "shell/PanelHooks.h"
-
-PanelHooks& panelHooks() {
-    static PanelHooks hooks;
-    return hooks;
-}

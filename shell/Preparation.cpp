@@ -1,0 +1,28 @@
+#include "shell/ModuleState.h"
+#include "shell/Preparation.h"
+
+#include "datastore/ModuleState.h"
+#include "payroll/InstallJournal.h"
+#include "payroll/OfficialTables.h"
+
+namespace shell {
+
+namespace {
+
+class ProgramPreparation : public datastore::PreparationSteps {
+public:
+    // Table preparation finishes an interrupted batch install first.
+    bool payrollRecovery() override { return payroll::QZNOMRECUPERA(); }
+    // The built-in official years (a failure there is reported and start-up goes on).
+    void officialTables() override { payroll::QZTABLASOFICIALES(); }
+};
+
+ProgramPreparation programPreparation;
+
+}  // namespace
+
+void installProgramPreparation() {
+    datastore::moduleState().preparationSteps = &programPreparation;
+}
+
+}  // namespace shell
