@@ -65,8 +65,7 @@ void makeDataFolder() {
         w.fieldPut("ClaveTra", Value(number((i - 1) % kEmployers + 1) + number(i % 10000)));
     }
     Database::closeAll();
-    for (const QString& t : {"HEMPRESA", "HTRABAJA", "HNOMINA", "HTABLAS"})
-        Database::use(t, t, runtime::ShareMode::Shared);
+    for (const QString& t : mainTables()) Database::use(t, t, runtime::ShareMode::Shared);
 }
 
 void BM_BatchPayroll10000Relations(benchmark::State& state) {

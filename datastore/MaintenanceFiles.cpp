@@ -88,15 +88,15 @@ void QZCOPIAMANT(const QString& table, const QString& extension, const QString& 
 }
 
 void QZCOPIAHANDLE(dbf::File* handle, const QString& target) {
-    if (!handle) throw QString(QStringLiteral("No hay identificador abierto para copiar ") + target);
+    if (!handle) runtime::raiseFailure(QStringLiteral("No hay identificador abierto para copiar ") + target);
     uint64_t size = 0;
     if (!handle->size(&size).isOk())
-        throw QString(QStringLiteral("No puedo obtener el tamano para ") + target);
+        runtime::raiseFailure(QStringLiteral("No puedo obtener el tamano para ") + target);
 
     std::unique_ptr<dbf::File> out;
     const dbf::Status created = dbf::Env::current()->open(fsPath(target), dbf::OpenMode::Create, &out);
     if (!created.isOk())
-        throw QString(QStringLiteral("No puedo crear ") + target + QStringLiteral(". Error SO: ") +
+        runtime::raiseFailure(QStringLiteral("No puedo crear ") + target + QStringLiteral(". Error SO: ") +
                       QString::number(created.osCode));
 
     std::vector<char> block(kCopyBlock);
@@ -105,13 +105,13 @@ void QZCOPIAHANDLE(dbf::File* handle, const QString& target) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(kCopyBlock, size - offset));
         size_t got = 0;
         if (!handle->read(offset, block.data(), want, &got).isOk() || got == 0)
-            throw QString(QStringLiteral("Error de lectura al copiar ") + target);
+            runtime::raiseFailure(QStringLiteral("Error de lectura al copiar ") + target);
         if (!out->write(offset, block.data(), got).isOk())
-            throw QString(QStringLiteral("Error de escritura al copiar ") + target);
+            runtime::raiseFailure(QStringLiteral("Error de escritura al copiar ") + target);
         offset += got;
     }
     // The copy is kept as a safety copy: it must be on disk before it is relied on.
-    if (!out->sync().isOk()) throw QString(QStringLiteral("Error al cerrar la copia ") + target);
+    if (!out->sync().isOk()) runtime::raiseFailure(QStringLiteral("Error al cerrar la copia ") + target);
 }
 
 }  // namespace datastore

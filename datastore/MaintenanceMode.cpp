@@ -34,11 +34,11 @@ void openExclusive(const QString& table) {
     try {
         area = Database::use(file, table, runtime::ShareMode::Exclusive, false);
     } catch (const runtime::RuntimeError& error) {
-        throw QString(prefix + runtime::failureText(error));
+        runtime::raiseFailure(prefix + runtime::failureText(error), error);
     }
     if (Database::netErr() || area == 0 || !Database::area(table))
-        throw QString(prefix + QStringLiteral("No puedo abrir ") + file +
-                      QStringLiteral(" en exclusiva. Cierre los demas puestos."));
+        runtime::raiseFailure(prefix + QStringLiteral("No puedo abrir ") + file +
+                              QStringLiteral(" en exclusiva. Cierre los demas puestos."));
 }
 
 // Reopens one main table shared at the saved record.
@@ -46,8 +46,8 @@ void reopenShared(const QString& table, uint32_t recno) {
     const QString file = table + QStringLiteral(".DBF");
     const int area = Database::use(file, table, runtime::ShareMode::Shared, false);
     if (Database::netErr() || area == 0 || !Database::area(table))
-        throw QString(QStringLiteral("No puedo reabrir ") + file +
-                      QStringLiteral(". No siga editando datos."));
+        runtime::raiseFailure(QStringLiteral("No puedo reabrir ") + file +
+                              QStringLiteral(". No siga editando datos."));
     Database::require(table).goTo(recno);
 }
 
@@ -63,12 +63,8 @@ const std::array<QString, 5>& exclusiveTables() {
 std::optional<runtime::FailureValue> runProtected(const std::function<void()>& steps) {
     try {
         steps();
-    } catch (const QString& text) {
-        return runtime::FailureValue(text);
-    } catch (const runtime::RuntimeError& error) {
-        return runtime::FailureValue(error);
     } catch (...) {
-        return runtime::FailureValue(std::monostate{});
+        return runtime::caughtFailure();
     }
     return std::nullopt;
 }

@@ -48,11 +48,8 @@ bool QZAUTOEVENTO(const AutoRecalcSite& site, Values& payslip, bool onLeave) {
         const bool ok = QZAUTORECAL(payslip);
         if (site.refreshOthers) site.refreshOthers();
         return ok;
-    } catch (const runtime::RuntimeError& error) {
-        failure = error;
-    } catch (const QString& text) {
-        failure = text;
     } catch (...) {
+        failure = runtime::caughtFailure();
     }
     const QString text = runtime::failureText(failure);
     datastore::QZLOG(QStringLiteral("Recálculo automático: ") + text);

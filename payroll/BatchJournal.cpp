@@ -4,6 +4,7 @@
 
 #include "datastore/DataPaths.h"
 #include "payroll/JournalKinds.h"
+#include "runtime/RuntimeError.h"
 
 namespace payroll {
 
@@ -17,7 +18,7 @@ bool QZNOMINSTALA(const QString& newFiles, const QString& recoveryFolder) {
     }
     RecoveryResult recovery;
     const bool installed = installUnderJournal(batchJournalKind(), entries, &recovery);
-    if (!recovery.succeeded()) throw QString(QString::fromUtf8(kBatchRecoveryFailed));
+    if (!recovery.succeeded()) runtime::raiseFailure(QString::fromUtf8(kBatchRecoveryFailed));
     return installed;
 }
 

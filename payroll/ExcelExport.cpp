@@ -126,19 +126,17 @@ QString QZEXCELTABLA() {
         const std::vector<dbf::FieldSpec> structure =
             runtime::Database::require(QStringLiteral("HTABLAS")).structure();
         const QString folder = kit::privateTempFolder();
-        if (!kit::hasDefaultApplication(QString::fromLatin1(kXlsxMime)) || folder.isEmpty()) throw kNoExcel;
+        if (!kit::hasDefaultApplication(QString::fromLatin1(kXlsxMime)) || folder.isEmpty())
+            runtime::raiseFailure(kNoExcel);
         const QString path = QDir(folder).filePath(
             QStringLiteral("HTABLAS_") +
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz")) +
             QStringLiteral(".xlsx"));
-        if (!writeTableWorkbook(path, structure, rows)) throw kNoExcel;
-        if (!kit::openLocalFile(path)) throw kNoExcel;
+        if (!writeTableWorkbook(path, structure, rows) || !kit::openLocalFile(path))
+            runtime::raiseFailure(kNoExcel);
         return path;
-    } catch (const QString& text) {
-        failure = text;
-    } catch (const runtime::RuntimeError& error) {
-        failure = error;
     } catch (...) {
+        failure = runtime::caughtFailure();
     }
     kit::MsgStop(runtime::failureText(failure), kTitle);
     return {};

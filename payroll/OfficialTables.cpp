@@ -87,7 +87,7 @@ bool yearPresent(runtime::WorkArea& area, const QString& year) {
 void addYear(runtime::WorkArea& area, const OfficialYear& y) {
     const QString year = QString::fromLatin1(y.year);
     if (!area.append())
-        throw QStringLiteral("No puedo añadir el año ") + year + QStringLiteral(" a HTABLAS.");
+        runtime::raiseFailure(QStringLiteral("No puedo añadir el año ") + year + QStringLiteral(" a HTABLAS."));
     for (const auto& [name, value] : fieldsInWriteOrder(y)) area.fieldPut(name, value);
     area.commit();
     datastore::QZLOG(QStringLiteral("Tabla oficial anadida: ") + year +
@@ -122,18 +122,13 @@ bool QZTABLASOFICIALES() {
         recno = area->recNo();
         locked = area->flock();
         if (!locked)
-            throw QStringLiteral(
-                "No puedo bloquear HTABLAS para añadir los años oficiales. Se reintentara al arrancar.");
+            runtime::raiseFailure(QStringLiteral(
+                "No puedo bloquear HTABLAS para añadir los años oficiales. Se reintentara al arrancar."));
         runtime::Database::setDeletedHidden(false);
         for (const OfficialYear& y : kYears)
             if (!yearPresent(*area, QString::fromLatin1(y.year))) addYear(*area, y);
-    } catch (const QString& text) {
-        failure = text;
-        ok = false;
-    } catch (const runtime::RuntimeError& error) {
-        failure = error;
-        ok = false;
     } catch (...) {
+        failure = runtime::caughtFailure();
         ok = false;
     }
     if (area) {

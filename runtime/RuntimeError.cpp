@@ -50,6 +50,31 @@ QString failureText(const FailureValue& value) {
     return out;
 }
 
+Failure::Failure(QString text) : text_(std::move(text)), what_(text_.toStdString()) {}
+
+Failure::Failure(QString text, RuntimeError cause)
+    : text_(std::move(text)), cause_(std::move(cause)), what_(text_.toStdString()) {}
+
+void raiseFailure(const QString& text) {
+    throw Failure(text);
+}
+
+void raiseFailure(const QString& text, const RuntimeError& cause) {
+    throw Failure(text, cause);
+}
+
+FailureValue caughtFailure() {
+    try {
+        throw;
+    } catch (const Failure& failure) {
+        return FailureValue(failure.text());
+    } catch (const RuntimeError& error) {
+        return FailureValue(error);
+    } catch (...) {
+        return FailureValue(std::monostate{});
+    }
+}
+
 QString stepFailureText(const QString& step, const FailureValue& value) {
     return step + QString::fromLatin1(kCrLf) + failureText(value);
 }

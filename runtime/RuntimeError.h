@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <variant>
@@ -74,11 +75,35 @@ QString stepFailureText(const QString& step, const FailureValue& value);
 inline constexpr const char* kGenericFailureText =
     "Operacion detenida. Revise los datos y las copias temporales.";
 
-// Raises a failure text (thrown as a QString) to the operation's error trap,
-// which takes a text, a RuntimeError or anything else as its failure value.
-[[noreturn]] inline void raiseFailure(const QString& text) {
-    throw text;
-}
+// The one failure raised above the table driver: a long operation's failure
+// text and, where it came from one, the runtime error behind it. The
+// operation's error trap turns it into its text as the failure value.
+class Failure : public std::exception {
+public:
+    explicit Failure(QString text);
+    Failure(QString text, RuntimeError cause);
+
+    const QString& text() const { return text_; }
+    // The runtime error the text was made from, when there was one.
+    const std::optional<RuntimeError>& cause() const { return cause_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    QString text_;
+    std::optional<RuntimeError> cause_;
+    std::string what_;
+};
+
+// Raises a failure text to the operation's error trap, which takes a failure,
+// a RuntimeError or anything else as its failure value.
+[[noreturn]] void raiseFailure(const QString& text);
+// The same for a text made from a runtime error, which the failure keeps.
+[[noreturn]] void raiseFailure(const QString& text, const RuntimeError& cause);
+
+// The failure value an operation's error trap makes of what reached it: the
+// text of a failure, a runtime error, or nothing for anything else. Call it
+// only inside a catch block.
+FailureValue caughtFailure();
 
 // Line break of every message text.
 inline constexpr const char* kCrLf = "\r\n";

@@ -72,6 +72,7 @@ QString errorAppTitle() {
 QString errorDescription(const std::exception& error) {
     if (const auto* runtimeError = dynamic_cast<const runtime::RuntimeError*>(&error))
         return runtimeError->description;
+    if (const auto* failure = dynamic_cast<const runtime::Failure*>(&error)) return failure->text();
     return QString::fromUtf8(error.what());
 }
 
@@ -85,7 +86,10 @@ QString errorLogText(const std::exception& error, const QDateTime& when, const Q
     lines << QStringLiteral("Fecha: ") + when.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"))
           << QStringLiteral("Aplicación: ") + title
           << QStringLiteral("Descripción: ") + errorDescription(error);
-    if (const auto* e = dynamic_cast<const runtime::RuntimeError*>(&error)) {
+    // A failure made from a runtime error logs that error's detail.
+    const auto* failure = dynamic_cast<const runtime::Failure*>(&error);
+    const runtime::RuntimeError* cause = failure && failure->cause() ? &*failure->cause() : nullptr;
+    if (const auto* e = cause ? cause : dynamic_cast<const runtime::RuntimeError*>(&error)) {
         lines << QStringLiteral("Subsistema: ") + e->subsystem
               << QStringLiteral("Código general: ") + QString::number(e->genCode)
               << QStringLiteral("Subcódigo: ") + QString::number(e->subCode)

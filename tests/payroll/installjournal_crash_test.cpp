@@ -16,6 +16,7 @@
 #include "kit/services/MessageScript.h"
 #include "payroll/InstallJournal.h"
 #include "payroll/JournalKinds.h"
+#include "runtime/RuntimeError.h"
 
 using namespace payroll;
 
@@ -78,8 +79,8 @@ InstallRun installWith(Fault fault, uint64_t n) {
         SeamGuard seam(&env);
         try {
             run.installed = QZNOMINSTALA(kFolder + QStringLiteral("NUEVO"), kFolder);
-        } catch (const QString& text) {
-            EXPECT_EQ(text, QString::fromUtf8(kBatchRecoveryFailed));
+        } catch (const runtime::Failure& failure) {
+            EXPECT_EQ(failure.text(), QString::fromUtf8(kBatchRecoveryFailed));
             run.raised = true;
         }
     }

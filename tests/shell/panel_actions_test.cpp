@@ -102,8 +102,10 @@ TEST_F(PanelActionsTest, ANewWorkerNeedsAnEmployerAndIsSelectedOnceSaved) {
     EXPECT_EQ(shell::moduleState().PayslipBand->text(), " NOMINAS de 0009 - Zurita, Ona");
 
     // The employer number is cleared even when the form fails.
-    commands_.on.recordForm = [](const QString&, bool, const QString&) -> bool { throw QString("roto"); };
-    EXPECT_THROW(QZPRTRANUEVA(), QString);
+    commands_.on.recordForm = [](const QString&, bool, const QString&) -> bool {
+        runtime::raiseFailure("roto");
+    };
+    EXPECT_THROW(QZPRTRANUEVA(), runtime::Failure);
     EXPECT_TRUE(payroll::moduleState().NewWorkerEmployer.isEmpty());
 }
 
