@@ -2,6 +2,8 @@
 // installed, against the time of copying the resulting payslip files once.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,7 +46,7 @@ void makeDataFolder() {
     Database::use("HEMPRESA", "HEMPRESA", runtime::ShareMode::Exclusive);
     runtime::WorkArea& e = Database::require("HEMPRESA");
     for (int i = 1; i <= kEmployers; ++i) {
-        e.append();
+        if (!e.append()) throw std::runtime_error("append refused");
         e.fieldPut("NumCliente", Value(number(i)));
         e.fieldPut("Nif", Value(QStringLiteral("%1Z").arg(i, 9, 10, QLatin1Char('0'))));
         e.fieldPut("Nombre", Value(QStringLiteral("EMPLEADOR %1").arg(i)));
@@ -52,7 +54,7 @@ void makeDataFolder() {
     Database::use("HTRABAJA", "HTRABAJA", runtime::ShareMode::Exclusive);
     runtime::WorkArea& w = Database::require("HTRABAJA");
     for (int i = 1; i <= kRelations; ++i) {
-        w.append();
+        if (!w.append()) throw std::runtime_error("append refused");
         w.fieldPut("NumTrabaja", Value(number(i % 10000)));
         w.fieldPut("DniTra", Value(QStringLiteral("%1X").arg(i, 9, 10, QLatin1Char('0'))));
         w.fieldPut("NombreTra", Value(QStringLiteral("TRABAJADORA %1").arg(i)));

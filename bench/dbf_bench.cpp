@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,14 @@ namespace fs = std::filesystem;
 using namespace dbf;
 
 namespace {
+
+// A benchmark that goes on after a failed step measures nothing: it stops there.
+void must(const Status& status) {
+    if (status.isOk()) return;
+    std::fprintf(stderr, "step failed: %s %s (%d/%d)\n", status.fileName.c_str(), status.detail.c_str(),
+                 status.genCode, status.subCode);
+    std::abort();
+}
 
 constexpr uint32_t kPayslips = 120000;
 constexpr uint32_t kWorkers = 120000;
@@ -140,31 +149,31 @@ std::string personName(std::mt19937& rng) {
 void putPayslip(Table& t, std::mt19937& rng) {
     uint32_t emp = 1 + rng() % 500, worker = 1 + rng() % 3000, month = rng() % 36;
     std::string anMes = std::to_string(2024 + month / 12) + num(month % 12 + 1, 2);
-    t.put("AnMesNum", anMes + num(emp, 4));
-    t.put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A");
-    t.put("NumTra", num(worker, 4));
-    t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z");
-    t.put("Nombre", personName(rng));
-    t.put("ClaveNom", num(emp, 4) + num(worker, 4));
-    t.put("AnMes", anMes);
-    t.put("Salario", " 1134.00");
+    must(t.put("AnMesNum", anMes + num(emp, 4)));
+    must(t.put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A"));
+    must(t.put("NumTra", num(worker, 4)));
+    must(t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z"));
+    must(t.put("Nombre", personName(rng)));
+    must(t.put("ClaveNom", num(emp, 4) + num(worker, 4)));
+    must(t.put("AnMes", anMes));
+    must(t.put("Salario", " 1134.00"));
 }
 
 // The payslip table without index, made once.
 const std::string& payslipTable() {
     static std::string path = [] {
         std::string p = benchDir() + "/HNOMINA.DBF";
-        Table::create(p, hnominaFields());
+        must(Table::create(p, hnominaFields()));
         OpenOptions ex;
         ex.shared = false;
         std::unique_ptr<Table> t;
-        Table::open(p, ex, &t);
+        must(Table::open(p, ex, &t));
         std::mt19937 rng(1001);
         for (uint32_t i = 0; i < kPayslips; ++i) {
-            t->append();
+            must(t->append());
             putPayslip(*t, rng);
         }
-        t->close();
+        must(t->close());
         return p;
     }();
     return path;
@@ -178,12 +187,12 @@ void BM_BuildFiveTags(benchmark::State& state) {
         OpenOptions ex;
         ex.shared = false;
         std::unique_ptr<Table> t;
-        Table::open(path, ex, &t);
+        must(Table::open(path, ex, &t));
         // As the program's index rebuild does: every tag from one pass.
         std::vector<TagSpec> specs;
         for (const TagDef& tag : kNominaTags) specs.push_back({tag.name, tag.expr, {}});
         if (!t->createTags(specs)) state.SkipWithError("createTags failed");
-        t->close();
+        must(t->close());
     }
     state.counters["index_bytes"] = double(fs::file_size(cdx));
     state.SetItemsProcessed(state.iterations() * kPayslips * 5);
@@ -209,15 +218,15 @@ void BM_BuildLimit(benchmark::State& state) {
         OpenOptions ro;
         ro.readOnly = true;
         std::unique_ptr<Table> t;
-        Table::open(path, ro, &t);
+        must(Table::open(path, ro, &t));
         for (const TagDef& tag : kNominaTags) {
-            t->setOrder(tag.name);
+            must(t->setOrder(tag.name));
             Pairs p;
             p.len = t->tagObject(tag.name)->keyLen();
             for (uint32_t r = 1; r <= kPayslips; ++r) {
-                t->goTo(r);
+                must(t->goTo(r));
                 std::string key;
-                t->currentKey(&key);
+                must(t->currentKey(&key));
                 p.keys += collation::weighted(key);
                 p.recnos.push_back(r);
             }
@@ -253,41 +262,41 @@ void BM_RandomSeeks60(benchmark::State& state) {
     static std::vector<std::string> keys;
     static std::string path = [] {
         std::string p = benchDir() + "/HTRABAJA.DBF";
-        Table::create(p, {{"NumTrabaja", 'C', 4, 0},
-                          {"NombreTra", 'C', 40, 0},
-                          {"FechaB", 'D', 8, 0},
-                          {"ClaveTra", 'C', 8, 0}});
+        must(Table::create(p, {{"NumTrabaja", 'C', 4, 0},
+                               {"NombreTra", 'C', 40, 0},
+                               {"FechaB", 'D', 8, 0},
+                               {"ClaveTra", 'C', 8, 0}}));
         OpenOptions ex;
         ex.shared = false;
         std::unique_ptr<Table> t;
-        Table::open(p, ex, &t);
+        must(Table::open(p, ex, &t));
         std::mt19937 rng(3003);
         for (uint32_t i = 1; i <= kWorkers; ++i) {
-            t->append();
-            t->put("NumTrabaja", num(i % 10000, 4));
-            t->put("NombreTra", personName(rng));
-            if (rng() % 3 == 0) t->put("FechaB", "2025" + num(1 + rng() % 12, 2) + num(1 + rng() % 28, 2));
-            t->put("ClaveTra", num(1 + rng() % 2000, 4) + num(i % 10000, 4));
+            must(t->append());
+            must(t->put("NumTrabaja", num(i % 10000, 4)));
+            must(t->put("NombreTra", personName(rng)));
+            if (rng() % 3 == 0) must(t->put("FechaB", "2025" + num(1 + rng() % 12, 2) + num(1 + rng() % 28, 2)));
+            must(t->put("ClaveTra", num(1 + rng() % 2000, 4) + num(i % 10000, 4)));
         }
-        t->createTag("CLAVEBAJ2", kClaveBaj2);
-        for (t->goTop(); !t->eof(); t->skip(1)) {
+        must(t->createTag("CLAVEBAJ2", kClaveBaj2));
+        for (must(t->goTop()); !t->eof(); must(t->skip(1))) {
             std::string k;
-            t->currentKey(&k);
+            must(t->currentKey(&k));
             keys.push_back(k);
         }
-        t->close();
+        must(t->close());
         return p;
     }();
     OpenOptions o;
     o.shared = state.range(0) != 0;
     std::unique_ptr<Table> t;
-    Table::open(path, o, &t);
-    t->setOrder("CLAVEBAJ2");
+    must(Table::open(path, o, &t));
+    must(t->setOrder("CLAVEBAJ2"));
     std::mt19937 rng(42);
     int found = 0;
     for (auto _ : state) {
         for (int i = 0; i < kSeeks; ++i) {
-            t->seek(keys[rng() % keys.size()]);
+            must(t->seek(keys[rng() % keys.size()]));
             found += t->found();
         }
     }
@@ -301,14 +310,14 @@ void BM_Append100k(benchmark::State& state) {
         state.PauseTiming();
         std::string p = benchDir() + "/HNOMINA_APP.DBF";
         fs::remove(benchDir() + "/HNOMINA_APP.CDX");
-        Table::create(p, hnominaFields());
+        must(Table::create(p, hnominaFields()));
         {
             OpenOptions ex;
             ex.shared = false;
             ex.alias = "HNOMINA";
             std::unique_ptr<Table> t;
-            Table::open(p, ex, &t);
-            for (const TagDef& tag : kNominaTags) t->createTag(tag.name, tag.expr);
+            must(Table::open(p, ex, &t));
+            for (const TagDef& tag : kNominaTags) must(t->createTag(tag.name, tag.expr));
         }
         std::mt19937 rng(5005);
         state.ResumeTiming();
@@ -316,12 +325,12 @@ void BM_Append100k(benchmark::State& state) {
         o.shared = shared;
         o.alias = "HNOMINA";
         std::unique_ptr<Table> t;
-        Table::open(p, o, &t);
+        must(Table::open(p, o, &t));
         for (uint32_t i = 0; i < kAppends; ++i) {
             if (!t->append()) state.SkipWithError("append failed");
             putPayslip(*t, rng);
         }
-        t->close();
+        must(t->close());
     }
     state.SetItemsProcessed(state.iterations() * kAppends);
 }

@@ -4,6 +4,8 @@
 // three lists. The data folder is generated once and kept in the temp folder.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -65,7 +67,7 @@ void generate(const QString& folder) {
     QDir::setCurrent(folder);
     writeTable(QStringLiteral("HEMPRESA"), [](runtime::WorkArea& area) {
         for (int e = 1; e <= kEmployers; ++e) {
-            area.append();
+            if (!area.append()) throw std::runtime_error("append refused");
             area.fieldPut(QStringLiteral("NumCliente"), number4(e));
             area.fieldPut(QStringLiteral("Nombre"), personName(e * 31));
             area.fieldPut(QStringLiteral("Localidad"), QStringLiteral("Madrid"));
@@ -77,7 +79,7 @@ void generate(const QString& folder) {
         for (int e = 1; e <= kEmployers; ++e)
             for (int w = 0; w < kWorkersPerEmployer; ++w) {
                 ++worker;
-                area.append();
+                if (!area.append()) throw std::runtime_error("append refused");
                 area.fieldPut(QStringLiteral("NumTrabaja"), number4(worker % 10000));
                 area.fieldPut(QStringLiteral("NombreTra"), personName(worker * 17));
                 area.fieldPut(QStringLiteral("ClaveTra"), number4(e) + number4(worker % 10000));
@@ -95,7 +97,7 @@ void generate(const QString& folder) {
                     const int year = 2025 + p / 12, month = 1 + p % 12;
                     const QString anMes =
                         QString::number(year) + QString::number(month).rightJustified(2, '0');
-                    area.append();
+                    if (!area.append()) throw std::runtime_error("append refused");
                     area.fieldPut(QStringLiteral("AnMesNum"), anMes + number4(e));
                     area.fieldPut(QStringLiteral("ClaveNom"), relation);
                     area.fieldPut(QStringLiteral("AnMes"), anMes);

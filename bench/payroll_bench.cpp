@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 using namespace datastore;
 using namespace payroll;
 
@@ -46,7 +48,7 @@ public:
         }
         QZTABLASOFICIALES();
         runtime::WorkArea& workers = Database::require("HTRABAJA");
-        workers.append();
+        if (!workers.append()) throw std::runtime_error("append refused");
         workers.fieldPut("NumTrabaja", runtime::Value("0001"));
         workers.fieldPut("DniTra", runtime::Value("12345678Z"));
         workers.fieldPut("Antiguedad", runtime::Value(Date(2020, 1, 1)));

@@ -20,7 +20,7 @@ bool QZINDEXTAGS(const QString& table, const QString& indexFile = {});
 // exclusively under its own name, creates its tags and closes it. A refused
 // opening shows "No puedo abrir <table>.DBF en exclusiva para crear los índices."
 // (title "Error") and answers false.
-bool QZINDICES(const QString& table);
+[[nodiscard]] bool QZINDICES(const QString& table);
 
 // The dictionary structure in the driver's terms (upper-case names).
 std::vector<dbf::FieldSpec> driverStructure(const Structure& structure);

@@ -75,7 +75,7 @@ void QZMANTINICIO(MaintenanceState& state);
 bool QZABREEXCLUSIVA();
 // Leaves maintenance mode: true when normal work goes on, false after it has
 // closed the program through QZMANTCERRAR. An empty state answers true at once.
-bool QZMANTFIN(const MaintenanceState& state);
+[[nodiscard]] bool QZMANTFIN(const MaintenanceState& state);
 // Tells the user that the program closes (stop box "Mantenimiento") and closes it.
 void QZMANTCERRAR(const QString& text);
 // The failure text of a failure value (the runtime's failure text).

@@ -25,11 +25,11 @@ public:
 
 // Prepares the data folder (the working folder). True when the four tables are
 // open shared under their own names; false after the failing step's message.
-bool QZPREPARAFICHEROS();
+[[nodiscard]] bool QZPREPARAFICHEROS();
 
 // True when "<table>.DBF" matches its dictionary structure exactly (names
 // compared without case); false after a stop box. Changes no file.
-bool QZMIGRA10(const QString& table);
+[[nodiscard]] bool QZMIGRA10(const QString& table);
 
 // The first free set-aside name table + "_pre23_" + YYYYMMDD + "_" + NNNN + ".CDX".
 QString setAsideIndexName(const QString& table);

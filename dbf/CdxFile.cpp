@@ -288,7 +288,7 @@ Status CdxFile::createTag(std::string_view name, std::string_view expression, Ke
 Status CdxFile::destroyTag(std::string_view name, bool freePages) {
     if (readOnly_) return Status::fail(EG_READONLY, EDBF_READONLY, 0, fileName());
     CdxTag* t = tag(name);
-    if (!t) return Status::fail(EG_NOORDER, 1201, 0, fileName()).withDetail("tag " + std::string(name));
+    if (!t) return Status::fail(EG_NOORDER, EDBF_NOTAG, 0, fileName()).withDetail("tag " + std::string(name));
     Status s;
     bool found = false;
     if (!(s = directory_->deleteKey(directoryKey(t->name_), t->headerOffset_, &found))) return s;

@@ -59,13 +59,13 @@ Status CdxTag::setRoot(uint32_t offset) {
 
 Status CdxTag::readCheck() const {
     if (gone_)
-        return Status::fail(EG_NOORDER, 1201, 0, file_->fileName())
+        return Status::fail(EG_NOORDER, EDBF_NOTAG, 0, file_->fileName())
             .withDetail("tag " + name_ + " was destroyed");
     return Status::ok();
 }
 
 Status CdxTag::writeCheck() {
-    if (gone_) return Status::fail(EG_NOORDER, 1201, 0, file_->fileName()).withDetail("tag " + name_);
+    if (gone_) return Status::fail(EG_NOORDER, EDBF_NOTAG, 0, file_->fileName()).withDetail("tag " + name_);
     if (!opaqueReason_.empty())
         return Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, file_->fileName())
             .withDetail("tag " + name_ + " cannot be maintained: " + opaqueReason_);

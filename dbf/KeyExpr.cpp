@@ -54,7 +54,7 @@ struct Evaluator {
     const std::string& fileName;
 
     Status typeError(const std::string& what) const {
-        return Status::fail(EG_DATATYPE, 1020, 0, fileName)
+        return Status::fail(EG_DATATYPE, EDBF_DATATYPE, 0, fileName)
             .withDetail("expression \"" + exprText + "\": " + what);
     }
 
@@ -395,7 +395,7 @@ Status KeyExpr::keyInfo(const RecordView& blankRecord, KeyType* type, int* keyLe
     switch (v.type) {
         case KeyType::Character:
             if (v.text.empty() || v.text.size() > 240)
-                return Status::fail(EG_DATAWIDTH, 1021, 0, fileName_)
+                return Status::fail(EG_DATAWIDTH, EDBF_DATAWIDTH, 0, fileName_)
                     .withDetail("key expression \"" + text_ + "\": key length " +
                                 std::to_string(v.text.size()));
             *keyLen = int(v.text.size());

@@ -51,6 +51,7 @@ enum SubCode : int {
     EDBF_READONLY = 1025,
     EDBF_LIMITEXCEEDED = 1027,
     EDBF_LOCK = 1038,
+    EDBF_NOTAG = 1201,  // no such order in the index file (the runtime's EDBFCDX code)
 };
 
 // OS codes as the original reports them (Windows numbering).
@@ -113,7 +114,7 @@ inline const char* genDescription(int gen) {
     }
 }
 
-struct Status {
+struct [[nodiscard]] Status {
     enum class Kind { Ok, NetErr, Error };
 
     Kind kind = Kind::Ok;

@@ -260,7 +260,7 @@ Status Table::destroyTag(std::string_view tagName) {
     Status s = goCold();
     if (!s) return s;
     TagState* t = findTag(tagName);
-    if (!t) return Status::fail(EG_NOORDER, 1201, 0, path_, upperAscii(tagName));
+    if (!t) return Status::fail(EG_NOORDER, EDBF_NOTAG, 0, path_, upperAscii(tagName));
     Bag* bag = t->bag;
     bool wasCurrent = current() == t;
     std::string name = t->tag->name();

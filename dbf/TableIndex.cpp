@@ -187,7 +187,7 @@ Status Table::setOrder(std::string_view tagName) {
         return Status::ok();
     }
     TagState* t = findTag(tagName);
-    if (!t) return Status::fail(EG_NOORDER, 1201, 0, path_, upperAscii(tagName));
+    if (!t) return Status::fail(EG_NOORDER, EDBF_NOTAG, 0, path_, upperAscii(tagName));
     order_ = int(t - tags_.data());
     cursor_ = std::make_unique<IndexCursor>(t->tag);
     return Status::ok();

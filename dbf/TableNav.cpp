@@ -198,7 +198,7 @@ Status Table::seek(std::string_view value, bool soft) {
     found_ = false;
     Status s = goCold();
     if (!s) return s;
-    if (!current()) return Status::fail(EG_NOORDER, 1201, 0, path_);
+    if (!current()) return Status::fail(EG_NOORDER, EDBF_NOTAG, 0, path_);
     if (!(s = lockIndex(false))) return s;
     if ((s = cursor_->seek(value)) && (s = positionOnCursor()) && (s = skipFilter(1, false))) {
         found_ = !eof_ && cursor_->matchesPrefix(value);

@@ -53,13 +53,13 @@ QString QZTMPNOM();
 
 // Stages, checks, indexes and installs the new payslip table; false after its
 // own message (title "Lote de nóminas").
-bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
+[[nodiscard]] bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
                   const std::vector<ExistingPayslip>& existing);
 // The places of the fields in a record of the staged payslip table, which
 // the new payslips are rendered into.
 std::vector<dbf::FieldInfo> stagedPayslipLayout();
 // The same for payslips given as values.
-bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
+[[nodiscard]] bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
                   const std::vector<ExistingPayslip>& existing);
 
 // Equality of the checks: same kind; texts equal without trailing blanks;

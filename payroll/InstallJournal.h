@@ -83,7 +83,7 @@ QString temporaryName(const QString& file);
 // an entry breaks the kind's rules, a staged file cannot be flushed or the
 // journal cannot be written (files untouched). *recovery (optional) receives
 // the recovery's result; when it failed the journal is still there.
-bool installUnderJournal(const JournalKind& kind, const std::vector<JournalEntry>& entries,
+[[nodiscard]] bool installUnderJournal(const JournalKind& kind, const std::vector<JournalEntry>& entries,
                          RecoveryResult* recovery = nullptr);
 
 // Finishes or undoes an interrupted swap; removes a stray temporary journal or
@@ -95,7 +95,7 @@ QString recoveryStopText(const JournalKind& kind, const RecoveryResult& result);
 
 // Start-up form: recovery, and on failure a stop box (title "Error") with
 // recoveryStopText. True when no journal is left.
-bool recoverAtStartup(const JournalKind& kind);
+[[nodiscard]] bool recoverAtStartup(const JournalKind& kind);
 
 // ---- The batch payroll's journal ----------------------------------------
 
@@ -109,10 +109,10 @@ inline const char* kBatchRecoveryFailed =
 // form with "\" ("RECUPERACION\NOM...\"). True when the swap committed; false
 // when refused or rolled back; raises kBatchRecoveryFailed (a QString) when the
 // recovery failed and the journal stays. HNOMINA must be closed.
-bool QZNOMINSTALA(const QString& newFiles, const QString& recoveryFolder);
+[[nodiscard]] bool QZNOMINSTALA(const QString& newFiles, const QString& recoveryFolder);
 
 // Start-up recovery of the batch's journal: true when no journal is left;
 // false after a stop box naming the journal and the kept files.
-bool QZNOMRECUPERA();
+[[nodiscard]] bool QZNOMRECUPERA();
 
 }  // namespace payroll

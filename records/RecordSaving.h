@@ -14,6 +14,6 @@ bool QZIMPALTA(Values& worker);
 // Writes the accepted values: append for a new record, under a record lock for
 // an existing one; derives the relation key of a new worker and the keys of a
 // payslip. False after its stop box when the append or the lock is refused.
-bool saveRecord(const QString& table, const Dictionary& dict, const Values& values, bool isNew);
+[[nodiscard]] bool saveRecord(const QString& table, const Dictionary& dict, const Values& values, bool isNew);
 
 }  // namespace records

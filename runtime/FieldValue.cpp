@@ -1,5 +1,6 @@
 #include "runtime/FieldValue.h"
 
+#include "dbf/Status.h"
 #include "runtime/Cp1252.h"
 #include "runtime/RuntimeError.h"
 
@@ -20,15 +21,13 @@ QString fieldName(const dbf::FieldInfo& field) {
         .raisedHere();
 }
 
-constexpr int kDataWidthSub = 1021;  // EDBF_DATAWIDTH
-constexpr int kDataTypeSub = 1020;   // EDBF_DATATYPE
 
 [[noreturn]] void failType(const dbf::FieldInfo& field, const QString& fileName) {
-    fail(QStringLiteral("Error de tipo de datos"), kEgDataType, kDataTypeSub, field, fileName);
+    fail(QStringLiteral("Error de tipo de datos"), kEgDataType, dbf::EDBF_DATATYPE, field, fileName);
 }
 
 [[noreturn]] void failWidth(const dbf::FieldInfo& field, const QString& fileName) {
-    fail(QStringLiteral("Error de anchura de datos"), kEgDataWidth, kDataWidthSub, field, fileName);
+    fail(QStringLiteral("Error de anchura de datos"), kEgDataWidth, dbf::EDBF_DATAWIDTH, field, fileName);
 }
 
 bool hasNonAscii(std::string_view bytes) {

@@ -78,11 +78,11 @@ public:
     std::vector<dbf::FieldSpec> structure() const;  // upper-case names
 
     // --- records and locks ---
-    bool append();  // false when the append lock is refused (network error set)
+    [[nodiscard]] bool append();  // false when the append lock is refused (network error set)
     void deleteRecord();
     void recall();
-    bool rlock(uint32_t recno = 0);  // releases the other record locks
-    bool flock();
+    [[nodiscard]] bool rlock(uint32_t recno = 0);  // releases the other record locks
+    [[nodiscard]] bool flock();
     void unlock();
     void commit();
     void appendFrom(WorkArea& source);

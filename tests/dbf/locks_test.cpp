@@ -193,8 +193,8 @@ TEST(SharedWriting, TwoProcessesAppendAndSeeEachOthersKeys) {
         std::unique_ptr<Table> b;
         if (!Table::open(path, {}, &b)) return me.reply("open failed");
         b->setShowDeleted(false);
-        b->setOrder("NUMCLIENTE");
-        b->seek("0001");  // reads the index before the other process's change
+        if (!b->setOrder("NUMCLIENTE") || !b->seek("0001")) return me.reply("seek failed");
+        // the seek read the index before the other process's change
         me.reply(std::to_string(b->recNo()));
         me.waitForParent();
         Status s = b->append();
@@ -202,7 +202,7 @@ TEST(SharedWriting, TwoProcessesAppendAndSeeEachOthersKeys) {
         if (s) s = b->commit();
         me.reply(s ? std::to_string(b->recNo()) : "append failed");
         me.waitForParent();
-        b->seek("0099");  // a key the parent changed meanwhile
+        if (!b->seek("0099")) return me.reply("seek failed");  // a key the parent changed meanwhile
         me.reply(std::to_string(b->recNo()) + (b->found() ? " found" : " not found"));
     });
     EXPECT_EQ(child.next(), "1");

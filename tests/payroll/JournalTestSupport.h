@@ -47,7 +47,7 @@ inline TablePair makePayslipTable(int records) {
                            runtime::ShareMode::Exclusive);
     QZINDEXTAGS(QStringLiteral("HNOMINA"));
     runtime::WorkArea& area = runtime::Database::require(QStringLiteral("HNOMINA"));
-    for (int i = 0; i < records; ++i) area.append();
+    for (int i = 0; i < records; ++i) EXPECT_TRUE(area.append());
     area.commit();
     runtime::Database::close(QStringLiteral("HNOMINA"));
     TablePair pair{readBytes(QStringLiteral("HNOMINA.DBF")), readBytes(QStringLiteral("HNOMINA.CDX"))};
