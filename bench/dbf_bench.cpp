@@ -275,7 +275,8 @@ void BM_RandomSeeks60(benchmark::State& state) {
             must(t->append());
             must(t->put("NumTrabaja", num(i % 10000, 4)));
             must(t->put("NombreTra", personName(rng)));
-            if (rng() % 3 == 0) must(t->put("FechaB", "2025" + num(1 + rng() % 12, 2) + num(1 + rng() % 28, 2)));
+            if (rng() % 3 == 0)
+                must(t->put("FechaB", "2025" + num(1 + rng() % 12, 2) + num(1 + rng() % 28, 2)));
             must(t->put("ClaveTra", num(1 + rng() % 2000, 4) + num(i % 10000, 4)));
         }
         must(t->createTag("CLAVEBAJ2", kClaveBaj2));

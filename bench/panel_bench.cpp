@@ -145,7 +145,9 @@ struct Panel {
 };
 
 void repaintLists() {
-    for (kit::Browse* browse : {shell::moduleState().EmployerBrowse.data(), shell::moduleState().WorkerBrowse.data(), shell::moduleState().PayslipBrowse.data()})
+    for (kit::Browse* browse :
+         {shell::moduleState().EmployerBrowse.data(), shell::moduleState().WorkerBrowse.data(),
+          shell::moduleState().PayslipBrowse.data()})
         browse->view()->viewport()->repaint();
 }
 
@@ -190,7 +192,8 @@ void BM_WorkerSelectionChange(benchmark::State& state) {
     shell::moduleState().EmployerBrowse->goToRow(kEmployers / 2, true);
     int next = 0;
     for (auto _ : state) {
-        shell::moduleState().WorkerBrowse->goToRow(next++ % shell::moduleState().WorkerBrowse->rowCount(), true);
+        shell::moduleState().WorkerBrowse->goToRow(next++ % shell::moduleState().WorkerBrowse->rowCount(),
+                                                   true);
         repaintLists();
     }
     state.counters["payslip_rows"] = shell::moduleState().PayslipBrowse->rowCount();

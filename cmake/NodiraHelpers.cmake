@@ -73,12 +73,12 @@ function(nodira_check_logic_libraries)
 endfunction()
 
 # nodira_tests(NAME DEPS...): one test program from every *_test.cpp (and helper
-# sources) in the current folder and its subfolders but screens/, which has a
-# program of its own; each GoogleTest case becomes a CTest test.
+# sources) in the current folder and its subfolders but screens/ and services/, which have
+# programs of their own; each GoogleTest case becomes a CTest test.
 function(nodira_tests name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/screens/")
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(screens|services)/")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE

@@ -97,7 +97,7 @@ void QZCOPIAHANDLE(dbf::File* handle, const QString& target) {
     const dbf::Status created = dbf::Env::current()->open(fsPath(target), dbf::OpenMode::Create, &out);
     if (!created.isOk())
         runtime::raiseFailure(QStringLiteral("No puedo crear ") + target + QStringLiteral(". Error SO: ") +
-                      QString::number(created.osCode));
+                              QString::number(created.osCode));
 
     std::vector<char> block(kCopyBlock);
     uint64_t offset = 0;

@@ -4,14 +4,15 @@
 #include "datastore/ModuleState.h"
 #include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 
 namespace datastore {
+
+using runtime::kCrLf;
 
 using runtime::Database;
 
 namespace {
-
-const QString kCrLf = QString::fromLatin1(runtime::kCrLf);
 
 const QString kClosingText =
     QStringLiteral("QZ se cerrara. Conserve los temporales y revise los ficheros antes de abrir de nuevo.");

@@ -2,10 +2,10 @@
 
 #include "kit/WidgetServices.h"
 
-#include "kit/services/ErrorHandler.h"
 #include "kit/KeyBindings.h"
 #include "kit/MainWindow.h"
 #include "kit/SingleInstance.h"
+#include "kit/services/ErrorHandler.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

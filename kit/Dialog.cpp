@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "kit/services/ErrorHandler.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/VirtualKeys.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

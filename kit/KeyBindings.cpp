@@ -1,7 +1,7 @@
 #include "kit/KeyBindings.h"
 
-#include "kit/services/ErrorHandler.h"
 #include "kit/VirtualKeys.h"
+#include "kit/services/ErrorHandler.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "kit/MainWindow.h"
 
-#include "kit/services/ErrorHandler.h"
 #include "kit/Screen.h"
 #include "kit/VirtualKeys.h"
+#include "kit/services/ErrorHandler.h"
 
 #include <QApplication>
 #include <QCloseEvent>

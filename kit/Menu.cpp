@@ -1,7 +1,7 @@
 #include "kit/Menu.h"
 
-#include "kit/services/ErrorHandler.h"
 #include "kit/ResourceLibrary.h"
+#include "kit/services/ErrorHandler.h"
 
 #include <QMenu>
 #include <QMenuBar>

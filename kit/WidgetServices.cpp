@@ -89,8 +89,8 @@ public:
     void beep() override { QApplication::beep(); }
 
     bool errorDialog(const QString& text) override {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), displayText(text), QMessageBox::NoButton,
-                        dialogParent());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), displayText(text),
+                        QMessageBox::NoButton, dialogParent());
         box.setObjectName(QStringLiteral("kitErrorDialog"));
         QPushButton* quit = box.addButton(QStringLiteral("Salir"), QMessageBox::DestructiveRole);
         QPushButton* goOn = box.addButton(QStringLiteral("Continuar"), QMessageBox::RejectRole);
@@ -143,7 +143,8 @@ public:
 
     bool hasDefaultApplication(const QString& mimeType) override {
         QProcess query;
-        query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+        query.start(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"), mimeType});
         if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit ||
             query.exitCode() != 0)
             return false;

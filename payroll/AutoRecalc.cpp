@@ -8,7 +8,6 @@
 
 namespace payroll {
 
-using payroll::valueOf;
 using runtime::Decimal;
 using runtime::Value;
 

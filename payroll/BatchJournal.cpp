@@ -26,5 +26,4 @@ bool QZNOMRECUPERA() {
     return recoverAtStartup(batchJournalKind());
 }
 
-
 }  // namespace payroll

@@ -16,7 +16,6 @@
 
 namespace payroll {
 
-using payroll::setValue;
 using runtime::Database;
 using runtime::Decimal;
 using runtime::Value;
@@ -30,8 +29,6 @@ QString textField(WorkArea& area, const QString& field) {
     const Value v = area.fieldGet(field);
     return v.isCharacter() ? v.text() : QString();
 }
-
-using payroll::FieldKey;
 
 // The fields every payslip of the batch is built from, their places found once.
 struct ModelFields {
@@ -94,17 +91,7 @@ private:
 // record pointer back afterwards.
 template <class F>
 void walkRecords(WorkArea& area, F&& visit) {
-    const uint32_t back = area.recNo();
-    struct PutBack {
-        WorkArea& area;
-        uint32_t recno;
-        ~PutBack() {
-            try {
-                area.goTo(recno);
-            } catch (...) {
-            }
-        }
-    } putBack{area, back};
+    runtime::RecordGuard putBack(area);
     const uint32_t count = area.lastRec();
     for (uint32_t n = 1; n <= count; ++n) {
         area.goTo(n);

@@ -17,6 +17,8 @@
 
 namespace payroll {
 
+using runtime::kCrLf;
+
 using runtime::Database;
 using runtime::Decimal;
 using runtime::raiseFailure;
@@ -26,7 +28,6 @@ using runtime::WorkArea;
 namespace {
 
 const QString kTitle = QStringLiteral("Nóminas");
-const QString kCrLf = QStringLiteral("\r\n");
 
 int wholeNumber(const Value& v) {
     if (!v.isNumeric()) return -1;

@@ -23,8 +23,8 @@ struct ExistingPayslip {
     uint32_t record = 0;  // record number in HNOMINA
 };
 
-// The month a year and month typed into the month prompt name, as YYYYMM; no value after the stop box "Indique un
-// año y mes válidos." when they are not a year 1900 to 2100 and a month 1 to 12.
+// The month a year and month typed into the month prompt name, as YYYYMM; no value after the stop box
+// "Indique un año y mes válidos." when they are not a year 1900 to 2100 and a month 1 to 12.
 std::optional<QString> promptedMonth(const runtime::Value& year, const runtime::Value& month);
 
 // The batch for a month YYYYMM and a relation key (empty: all relations).
@@ -54,13 +54,13 @@ QString QZTMPNOM();
 // Stages, checks, indexes and installs the new payslip table; false after its
 // own message (title "Lote de nóminas").
 [[nodiscard]] bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
-                  const std::vector<ExistingPayslip>& existing);
+                                const std::vector<ExistingPayslip>& existing);
 // The places of the fields in a record of the staged payslip table, which
 // the new payslips are rendered into.
 std::vector<dbf::FieldInfo> stagedPayslipLayout();
 // The same for payslips given as values.
 [[nodiscard]] bool QZNOMPUBLICA(const std::vector<Values>& payslips, const QString& folder,
-                  const std::vector<ExistingPayslip>& existing);
+                                const std::vector<ExistingPayslip>& existing);
 
 // Equality of the checks: same kind; texts equal without trailing blanks;
 // numbers closer than 0.00001; dates and logicals equal.

@@ -1,7 +1,7 @@
 #include "payroll/Codes.h"
 
-#include "kit/services/MessageBox.h"
 #include "kit/services/KeyCodes.h"
+#include "kit/services/MessageBox.h"
 
 namespace payroll {
 

@@ -1,7 +1,7 @@
 #include "payroll/ExcelExport.h"
 
-#include "kit/services/MessageBox.h"
 #include "kit/services/HandOff.h"
+#include "kit/services/MessageBox.h"
 #include "kit/services/TempFolder.h"
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"

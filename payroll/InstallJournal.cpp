@@ -11,12 +11,13 @@
 #include "datastore/DiagnosticLog.h"
 #include "dbf/FileSeam.h"
 #include "kit/services/MessageBox.h"
+#include "runtime/RuntimeError.h"
 
 namespace payroll {
 
-namespace {
+using runtime::kCrLf;
 
-const QString kCrLf = QStringLiteral("\r\n");
+namespace {
 
 dbf::Env* env() {
     return dbf::Env::current();
@@ -264,12 +265,14 @@ RecoveryResult recoverJournal(const JournalKind& kind) {
     if (*isCommitted) {
         result.outcome = RecoveryOutcome::RolledForward;
         datastore::QZLOG(QStringLiteral("Diario ") + kind.journalFile +
-              QStringLiteral(" confirmado: instalación completada (") + names + QStringLiteral(")."));
+                         QStringLiteral(" confirmado: instalación completada (") + names +
+                         QStringLiteral(")."));
     } else {
         result.outcome = RecoveryOutcome::RolledBack;
-        datastore::QZLOG(QStringLiteral("Diario ") + kind.journalFile +
-              QStringLiteral(" sin confirmar: instalación deshecha, quedan los ficheros anteriores (") +
-              names + QStringLiteral(")."));
+        datastore::QZLOG(
+            QStringLiteral("Diario ") + kind.journalFile +
+            QStringLiteral(" sin confirmar: instalación deshecha, quedan los ficheros anteriores (") + names +
+            QStringLiteral(")."));
     }
     return result;
 }

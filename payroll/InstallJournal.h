@@ -84,7 +84,7 @@ QString temporaryName(const QString& file);
 // journal cannot be written (files untouched). *recovery (optional) receives
 // the recovery's result; when it failed the journal is still there.
 [[nodiscard]] bool installUnderJournal(const JournalKind& kind, const std::vector<JournalEntry>& entries,
-                         RecoveryResult* recovery = nullptr);
+                                       RecoveryResult* recovery = nullptr);
 
 // Finishes or undoes an interrupted swap; removes a stray temporary journal or
 // mark. Writes a line to "qz_import.log" when it rolled an install forward or back.

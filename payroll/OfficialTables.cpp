@@ -87,11 +87,12 @@ bool yearPresent(runtime::WorkArea& area, const QString& year) {
 void addYear(runtime::WorkArea& area, const OfficialYear& y) {
     const QString year = QString::fromLatin1(y.year);
     if (!area.append())
-        runtime::raiseFailure(QStringLiteral("No puedo añadir el año ") + year + QStringLiteral(" a HTABLAS."));
+        runtime::raiseFailure(QStringLiteral("No puedo añadir el año ") + year +
+                              QStringLiteral(" a HTABLAS."));
     for (const auto& [name, value] : fieldsInWriteOrder(y)) area.fieldPut(name, value);
     area.commit();
     datastore::QZLOG(QStringLiteral("Tabla oficial anadida: ") + year +
-          QStringLiteral(" (sin sustituir registros previos)"));
+                     QStringLiteral(" (sin sustituir registros previos)"));
 }
 
 }  // namespace

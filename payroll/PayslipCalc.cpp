@@ -6,15 +6,14 @@
 #include "payroll/RateTable.h"
 #include "payroll/WorkerCard.h"
 #include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 
 #include <optional>
 
 namespace payroll {
 
-using payroll::flagOf;
-using payroll::numberOf;
-using payroll::setValue;
-using payroll::textOf;
+using runtime::kCrLf;
+
 using runtime::Date;
 using runtime::Decimal;
 using runtime::Value;
@@ -22,9 +21,6 @@ using runtime::Value;
 namespace {
 
 const QString kCalcular = QStringLiteral("Calcular");
-const QString kCrLf = QStringLiteral("\r\n");
-
-using payroll::FieldKey;
 
 // The fields every payslip reads and writes, their places found once.
 struct CalcFields {
@@ -79,18 +75,8 @@ bool benefitOptionsOnCard(const Dictionary& dict, const Values& payslip, uint32_
         return QZFAMUNICA(census->card(cardRecord));
     }
     runtime::WorkArea& workers = runtime::Database::require(QStringLiteral("HTRABAJA"));
-    const uint32_t selected = workers.recNo();
+    runtime::RecordGuard putBack(workers);
     workers.goTo(cardRecord);
-    struct PutBack {
-        runtime::WorkArea& area;
-        uint32_t recno;
-        ~PutBack() {
-            try {
-                area.goTo(recno);
-            } catch (...) {
-            }
-        }
-    } putBack{workers, selected};
     return QZBENVAL(dict, payslip, QStringLiteral("HNOMINA"));
 }
 

@@ -5,10 +5,6 @@
 
 namespace payroll {
 
-using payroll::dateOf;
-using payroll::flagOf;
-using payroll::numberOf;
-using payroll::valueOf;
 using runtime::Date;
 using runtime::Decimal;
 using runtime::Value;
@@ -28,8 +24,6 @@ bool isDigits(const QString& text) {
         if (!c.isDigit() || c.unicode() > 127) return false;
     return !text.isEmpty();
 }
-
-using payroll::FieldKey;
 
 // The fields the period rules read on every payslip, their places found once.
 struct PeriodFields {

@@ -8,7 +8,6 @@
 
 namespace payroll {
 
-using payroll::numberOf;
 using runtime::Decimal;
 
 namespace {

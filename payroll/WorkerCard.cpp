@@ -11,11 +11,6 @@
 
 namespace payroll {
 
-using payroll::dateOf;
-using payroll::flagOf;
-using payroll::numberOf;
-using payroll::setValue;
-using payroll::textOf;
 using runtime::Date;
 using runtime::Decimal;
 
@@ -29,16 +24,7 @@ const QString kTrabaja = QStringLiteral("HTRABAJA");
 template <class Visitor>
 void walkWorkers(Visitor visit) {
     runtime::WorkArea& area = runtime::Database::require(kTrabaja);
-    struct PutBack {
-        runtime::WorkArea& area;
-        uint32_t recno;
-        ~PutBack() {
-            try {
-                area.goTo(recno);
-            } catch (...) {
-            }
-        }
-    } putBack{area, area.recNo()};
+    runtime::RecordGuard putBack(area);
     const uint32_t count = area.lastRec();
     for (uint32_t n = 1; n <= count; ++n) {
         area.goTo(n);
@@ -48,8 +34,6 @@ void walkWorkers(Visitor visit) {
 }
 
 const Date kEndOfTime(9999, 12, 31);
-
-using payroll::FieldKey;
 
 // The fields QZAUTONOM reads and writes on every payslip, their places found once.
 struct AutoFields {
@@ -162,7 +146,8 @@ bool QZFAMUNICA(const Values& card) {
     const Dictionary& tra = payroll::dictionary(kTrabaja);
     QString key = runtime::trimRight(textOf(tra, card, QStringLiteral("ClaveTra")));
     if (key.isEmpty())
-        key = payroll::moduleState().NewWorkerEmployer + runtime::trimRight(textOf(tra, card, QStringLiteral("NumTrabaja")));
+        key = payroll::moduleState().NewWorkerEmployer +
+              runtime::trimRight(textOf(tra, card, QStringLiteral("NumTrabaja")));
     const QString employer = key.left(4);
     const Date from = dateOf(tra, card, QStringLiteral("Antiguedad"));
     const Date leave = dateOf(tra, card, QStringLiteral("FechaB"));

@@ -4,8 +4,7 @@
 
 namespace records {
 
-bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable,
-               const QString& field) {
+bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable, const QString& field) {
     const SiblingImport& import = moduleState().siblingImport;
     return import ? import(table, values, siblingTable, field) : false;
 }

@@ -13,11 +13,10 @@ namespace records {
 
 // QZIMPORTA (table, record values, sibling table, document field): true when a
 // matching sibling record was found and its fields copied into the values.
-using SiblingImport = std::function<bool(const QString& table, Values& values,
-                                         const QString& siblingTable, const QString& field)>;
+using SiblingImport = std::function<bool(const QString& table, Values& values, const QString& siblingTable,
+                                         const QString& field)>;
 
 // Runs the installed import.
-bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable,
-               const QString& field);
+bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable, const QString& field);
 
 }  // namespace records

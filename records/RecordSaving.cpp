@@ -72,8 +72,8 @@ bool saveRecord(const QString& table, const Dictionary& dict, const Values& valu
         for (size_t i = 0; i < dict.size() && i < values.size(); ++i)
             if (!values[i].isNil() && area.fieldPos(dict[i].name) > 0) area.fieldPut(dict[i].name, values[i]);
         if (isTable(table, "HTRABAJA") && isNew && !payroll::moduleState().NewWorkerEmployer.isEmpty())
-            area.fieldPut(QStringLiteral("ClaveTra"),
-                          payroll::moduleState().NewWorkerEmployer + area.fieldGet(QStringLiteral("NumTrabaja")).text());
+            area.fieldPut(QStringLiteral("ClaveTra"), payroll::moduleState().NewWorkerEmployer +
+                                                          area.fieldGet(QStringLiteral("NumTrabaja")).text());
         if (QZESNOMINA(dict)) {
             const QString period = area.fieldGet(QStringLiteral("AnMesNum")).text();
             QString worker = area.fieldGet(QStringLiteral("NumTra")).text();

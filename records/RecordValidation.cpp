@@ -46,7 +46,9 @@ bool sameEmployerAlready(const QString& document) {
     if (!area.seek(document)) return false;
     for (; !area.eof(); area.skip()) {
         if (comparable(area.fieldGet(QStringLiteral("DniTra")).text()) != wanted) break;
-        if (area.fieldGet(QStringLiteral("ClaveTra")).text().left(4) == payroll::moduleState().NewWorkerEmployer) return true;
+        if (area.fieldGet(QStringLiteral("ClaveTra")).text().left(4) ==
+            payroll::moduleState().NewWorkerEmployer)
+            return true;
     }
     return false;
 }
@@ -166,7 +168,8 @@ bool QZVALANCHOS(const Dictionary& dict, const Values& values) {
 bool QZVALIDA(const QString& table, const Dictionary& dict, Values& values, bool isNew) {
     if (isWorkers(table)) {
         if (!payroll::QZCODIGOS(values, dict)) return false;
-        if (payroll::flagOf(dict, values, QStringLiteral("FamNum")) && !payroll::QZFAMUNICA(values)) return false;
+        if (payroll::flagOf(dict, values, QStringLiteral("FamNum")) && !payroll::QZFAMUNICA(values))
+            return false;
     }
     if (isRateTables(table)) {
         if (!payroll::QZTABLAVAL(values)) return false;

@@ -150,4 +150,13 @@ PositionGuard::~PositionGuard() {
     }
 }
 
+RecordGuard::RecordGuard(WorkArea& area) : area_(area), recno_(area.recNo()) {}
+
+RecordGuard::~RecordGuard() {
+    try {
+        area_.goTo(recno_);
+    } catch (...) {
+    }
+}
+
 }  // namespace runtime

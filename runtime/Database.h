@@ -127,4 +127,19 @@ private:
     uint32_t recno_;
 };
 
+// Puts back only an area's record when it goes out of scope: for walks that
+// move the record pointer and nothing else (cheaper than PositionGuard on the
+// batch's hot paths). An error while putting back is swallowed.
+class RecordGuard {
+public:
+    explicit RecordGuard(WorkArea& area);
+    ~RecordGuard();
+    RecordGuard(const RecordGuard&) = delete;
+    RecordGuard& operator=(const RecordGuard&) = delete;
+
+private:
+    WorkArea& area_;
+    uint32_t recno_;
+};
+
 }  // namespace runtime

@@ -21,7 +21,6 @@ QString fieldName(const dbf::FieldInfo& field) {
         .raisedHere();
 }
 
-
 [[noreturn]] void failType(const dbf::FieldInfo& field, const QString& fileName) {
     fail(QStringLiteral("Error de tipo de datos"), kEgDataType, dbf::EDBF_DATATYPE, field, fileName);
 }

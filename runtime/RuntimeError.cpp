@@ -41,7 +41,7 @@ QString failureText(const FailureValue& value) {
     const auto* error = std::get_if<RuntimeError>(&value);
     if (!error) return QString::fromLatin1(kGenericFailureText);
 
-    const QString crlf = QString::fromLatin1(kCrLf);
+    const QString& crlf = kCrLf;
     QString out = error->description;
     if (!error->fileName.isEmpty()) out += crlf + QStringLiteral("Fichero: ") + error->fileName;
     if (!error->operation.isEmpty()) out += crlf + QStringLiteral("Operacion: ") + error->operation;
@@ -76,7 +76,7 @@ FailureValue caughtFailure() {
 }
 
 QString stepFailureText(const QString& step, const FailureValue& value) {
-    return step + QString::fromLatin1(kCrLf) + failureText(value);
+    return step + kCrLf + failureText(value);
 }
 
 }  // namespace runtime

@@ -106,6 +106,6 @@ private:
 FailureValue caughtFailure();
 
 // Line break of every message text.
-inline constexpr const char* kCrLf = "\r\n";
+inline const QString kCrLf = QStringLiteral("\r\n");
 
 }  // namespace runtime

@@ -9,7 +9,7 @@ NODIRA_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6uitools6 libqt6opengl6-dev qt6-translations-l10n
   zlib1g-dev libminizip-dev libxlsxwriter-dev libxtst-dev libx11-dev
   xdg-utils fonts-liberation2 fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
 )
 
 nodira_install_packages() {
@@ -32,6 +32,32 @@ nodira_install_packages() {
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The layout of every source: clang-format 14 (Debian 12's) with the repository's .clang-format.
+# Lists each file that differs and fails when one does.
+NODIRA_CLANG_FORMAT_VERSION=14
+nodira_check_format() {
+  local version
+  version=$(clang-format --version 2>/dev/null | sed -n 's/.*version \([0-9]*\)\..*/\1/p')
+  if [ "$version" != "$NODIRA_CLANG_FORMAT_VERSION" ]; then
+    echo "clang-format $NODIRA_CLANG_FORMAT_VERSION is needed to check the layout (found: ${version:-none})." >&2
+    return 1
+  fi
+  local files=() file differ=0
+  if git -C "$NODIRA_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git -C "$NODIRA_ROOT" ls-files -- '*.cpp' '*.h')
+  else
+    mapfile -t files < <(cd "$NODIRA_ROOT" && find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+  fi
+  for file in "${files[@]}"; do
+    [ -f "$NODIRA_ROOT/$file" ] || continue
+    if ! clang-format --style=file "$NODIRA_ROOT/$file" | cmp -s - "$NODIRA_ROOT/$file"; then
+      echo "Not laid out as .clang-format says: $file (run: clang-format -i $file)" >&2
+      differ=1
+    fi
+  done
+  return $differ
 }
 
 # nodira_build BUILD_DIR [cmake options...] -- [targets...]

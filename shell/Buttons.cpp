@@ -1,5 +1,5 @@
-#include "shell/ModuleState.h"
 #include "shell/Buttons.h"
+#include "shell/ModuleState.h"
 
 #include <QAbstractButton>
 

@@ -7,19 +7,22 @@
 #include "kit/services/HandOff.h"
 #include "kit/services/MessageBox.h"
 #include "runtime/Clock.h"
+#include "runtime/RuntimeError.h"
 #include "shell/ModuleState.h"
 
 namespace shell {
 
+using runtime::kCrLf;
+
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("Ayuda de QZ");
 
 }  // namespace
 
 QString helpFolder() {
-    return moduleState().helpFolder.isEmpty() ? QCoreApplication::applicationDirPath() : moduleState().helpFolder;
+    return moduleState().helpFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                              : moduleState().helpFolder;
 }
 
 void overrideHelpFolder(const QString& folder) {

@@ -1,6 +1,6 @@
-#include "shell/ModuleState.h"
-#include "kit/services/KeyCodes.h"
 #include "shell/MainMenu.h"
+#include "kit/services/KeyCodes.h"
+#include "shell/ModuleState.h"
 
 #include <QMenuBar>
 

@@ -1,5 +1,5 @@
-#include "shell/ModuleState.h"
 #include "shell/MainPanel.h"
+#include "shell/ModuleState.h"
 
 #include <QFontMetrics>
 #include <QLayout>
@@ -169,9 +169,12 @@ void QZPRINCIPAL() {
     payslips.setOrder(QStringLiteral("CLAVENOM2"));
     employers.goTop();
 
-    moduleState().EmployerBand = QZPRBANDA(QStringLiteral("TE"), QStringLiteral(" EMPLEADORES"), employerColour, W, H);
-    moduleState().WorkerBand = QZPRBANDA(QStringLiteral("TT"), QStringLiteral(" TRABAJADORAS"), workerColour, W, H);
-    moduleState().PayslipBand = QZPRBANDA(QStringLiteral("TN"), QStringLiteral(" NOMINAS"), payslipColour, W, H);
+    moduleState().EmployerBand =
+        QZPRBANDA(QStringLiteral("TE"), QStringLiteral(" EMPLEADORES"), employerColour, W, H);
+    moduleState().WorkerBand =
+        QZPRBANDA(QStringLiteral("TT"), QStringLiteral(" TRABAJADORAS"), workerColour, W, H);
+    moduleState().PayslipBand =
+        QZPRBANDA(QStringLiteral("TN"), QStringLiteral(" NOMINAS"), payslipColour, W, H);
 
     moduleState().EmployerBrowse = QZPRBRW(
         QStringLiteral("HEMPRESA"), QStringLiteral("BE"),

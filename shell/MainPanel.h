@@ -16,7 +16,7 @@
 namespace kit {
 class Button;
 class Say;
-}
+}  // namespace kit
 
 namespace shell {
 

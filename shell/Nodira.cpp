@@ -1,18 +1,18 @@
 // The program's main module: MAIN and the process entry point.
-#include "shell/ModuleState.h"
-#include "kit/services/KeyCodes.h"
 #include "shell/Nodira.h"
+#include "kit/services/KeyCodes.h"
+#include "shell/ModuleState.h"
 
 #include <QMenuBar>
 
 #include "datastore/TablePreparation.h"
 #include "kit/Application.h"
-#include "kit/services/ErrorHandler.h"
 #include "kit/KeyBindings.h"
 #include "kit/MainWindow.h"
-#include "kit/services/MessageBox.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/Screen.h"
+#include "kit/services/ErrorHandler.h"
+#include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
 #include "shell/Preparation.h"
 #include "shell/StartupSteps.h"

@@ -1,11 +1,12 @@
-#include "shell/ModuleState.h"
 #include "shell/PanelActions.h"
+#include "shell/ModuleState.h"
 
 #include "kit/MainWindow.h"
 #include "kit/services/MessageBox.h"
 #include "payroll/ModuleState.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 #include "shell/MainPanel.h"
 #include "shell/Nodira.h"
 #include "shell/PanelCommands.h"
@@ -13,11 +14,12 @@
 
 namespace shell {
 
+using runtime::kCrLf;
+
 using runtime::Database;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kEmployers = QStringLiteral("HEMPRESA");
 const QString kWorkers = QStringLiteral("HTRABAJA");
 const QString kPayslips = QStringLiteral("HNOMINA");
@@ -61,7 +63,8 @@ void addPanelButtons(int W, int H) {
 
 void panelButtonAction(const QString& slot) {
     if (slot == QLatin1String("E1")) {
-        QZPRACC([] { return openForm(kEmployers, true, records::QZCFG(kEmployers).newTitle); }, kEmployers, true);
+        QZPRACC([] { return openForm(kEmployers, true, records::QZCFG(kEmployers).newTitle); }, kEmployers,
+                true);
     } else if (slot == QLatin1String("E2")) {
         QZPRACC([] { return openForm(kEmployers, false, records::QZCFG(kEmployers).editTitle); }, kEmployers);
     } else if (slot == QLatin1String("E3")) {
@@ -141,7 +144,8 @@ bool QZPRNOMNUEVA() {
     }
     QString key = workers.fieldGet(QStringLiteral("ClaveTra")).text();
     const QString name = workers.fieldGet(QStringLiteral("NombreTra")).text().trimmed();
-    const std::optional<payroll::MonthChoice> choice = moduleState().panelCommands->monthPrompt(QStringLiteral("Nueva nómina"), name);
+    const std::optional<payroll::MonthChoice> choice =
+        moduleState().panelCommands->monthPrompt(QStringLiteral("Nueva nómina"), name);
     if (!choice) return false;
     if (choice->allRelations) {
         const QString question = QStringLiteral("Calcular todas las nóminas de ") + choice->month +

@@ -1,5 +1,5 @@
-#include "shell/ModuleState.h"
 #include "shell/PanelLists.h"
+#include "shell/ModuleState.h"
 
 #include <map>
 
@@ -129,7 +129,8 @@ int QZPRNOMROWS(uint32_t record) {
     int found = 0;
     for (size_t i = 0; i < months.size(); ++i) {
         const QString previousYear = i > 0 ? months[i - 1].period.left(4) : QString();
-        if (i > 0 && months[i].period.left(4) != previousYear) moduleState().PayslipRows.push_back(totals[previousYear]);
+        if (i > 0 && months[i].period.left(4) != previousYear)
+            moduleState().PayslipRows.push_back(totals[previousYear]);
         moduleState().PayslipRows.push_back(months[i]);
         if (record && months[i].record == record) found = int(moduleState().PayslipRows.size());
     }
@@ -163,7 +164,8 @@ QString QZNOMCEL(int row, int column) {
 }
 
 kit::RowColors QZNOMCLR(int row) {
-    if (row >= 1 && row <= int(moduleState().PayslipRows.size()) && moduleState().PayslipRows[size_t(row - 1)].kind == QLatin1Char('A'))
+    if (row >= 1 && row <= int(moduleState().PayslipRows.size()) &&
+        moduleState().PayslipRows[size_t(row - 1)].kind == QLatin1Char('A'))
         return {Qt::black, QColor(255, 140, 0)};
     return {Qt::black, row % 2 == 0 ? QColor(255, 255, 150) : QColor(255, 255, 200)};
 }
@@ -181,7 +183,8 @@ bool QZNOMOK() {
     runtime::WorkArea* payslips = Database::area(QStringLiteral("HNOMINA"));
     if (!payslips || payslips->eof()) return false;
     const int row = moduleState().PayslipBrowse->currentRow();
-    return row >= 0 && row < int(moduleState().PayslipRows.size()) && moduleState().PayslipRows[size_t(row)].kind == QLatin1Char('N');
+    return row >= 0 && row < int(moduleState().PayslipRows.size()) &&
+           moduleState().PayslipRows[size_t(row)].kind == QLatin1Char('N');
 }
 
 }  // namespace shell

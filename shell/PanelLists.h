@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/ModuleState.h"
 #include "kit/Browse.h"
 #include "kit/BrowseSource.h"
+#include "shell/ModuleState.h"
 #include "shell/PanelState.h"
 
 namespace shell {

@@ -1,5 +1,5 @@
-#include "shell/ModuleState.h"
 #include "shell/PanelSync.h"
+#include "shell/ModuleState.h"
 
 #include "datastore/ModuleState.h"
 #include "kit/MainWindow.h"
@@ -105,7 +105,8 @@ void QZPRSYNCN(uint32_t payslipRecord) {
     if (kept && row > 0)
         moduleState().PayslipBrowse->goToRow(row - 1, false);
     else
-        moduleState().PayslipBrowse->goToRow(0, true);  // its change action puts HNOMINA on the newest payslip
+        moduleState().PayslipBrowse->goToRow(0,
+                                             true);  // its change action puts HNOMINA on the newest payslip
     runtime::WorkArea& workers = area("HTRABAJA");
     QString band = QStringLiteral(" NOMINAS de ");
     if (!workers.eof())

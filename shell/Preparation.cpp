@@ -1,5 +1,5 @@
-#include "shell/ModuleState.h"
 #include "shell/Preparation.h"
+#include "shell/ModuleState.h"
 
 #include "datastore/ModuleState.h"
 #include "payroll/InstallJournal.h"

@@ -1,6 +1,6 @@
 // The F9/F10 dispatcher.
-#include "shell/ModuleState.h"
 #include "kit/services/KeyCodes.h"
+#include "shell/ModuleState.h"
 #include "shell/Nodira.h"
 #include "shell/StartupSteps.h"
 

@@ -2,9 +2,9 @@
 
 #include <QPushButton>
 
-#include "kit/services/ErrorHandler.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/controls/FocusRefusal.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

@@ -6,11 +6,11 @@
 #include <QToolButton>
 
 #include "kit/Dialog.h"
-#include "kit/services/ErrorHandler.h"
-#include "kit/services/MessageBox.h"
 #include "kit/VirtualKeys.h"
 #include "kit/controls/FocusRefusal.h"
 #include "kit/controls/TextFilter.h"
+#include "kit/services/ErrorHandler.h"
+#include "kit/services/MessageBox.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
 #include "kit/controls/Memo.h"
 
-#include "kit/services/ErrorHandler.h"
 #include "kit/controls/TextFilter.h"
+#include "kit/services/ErrorHandler.h"
 
 namespace kit {
 

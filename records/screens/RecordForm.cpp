@@ -1,7 +1,7 @@
 #include "records/screens/RecordForm.h"
 
-#include "kit/services/MessageBox.h"
 #include "kit/controls/Get.h"
+#include "kit/services/MessageBox.h"
 #include "payroll/ModuleState.h"
 #include "payroll/PayslipCalc.h"
 #include "records/ModuleState.h"

@@ -4,8 +4,8 @@
 // workers, imports personal data when a new record's document is entered,
 // calculates a payslip before it is shown, runs the resource record dialog and
 // writes the values back (append, or under a record lock).
-#include "records/Values.h"
 #include "records/RecordSaving.h"
+#include "records/Values.h"
 
 #include <QString>
 

@@ -11,8 +11,8 @@
 #include "kit/controls/Containers.h"
 #include "kit/controls/Get.h"
 #include "kit/controls/Say.h"
-#include "payroll/screens/AutoRecalcGets.h"
 #include "payroll/PayslipCalc.h"
+#include "payroll/screens/AutoRecalcGets.h"
 #include "payroll/screens/RateTableForm.h"
 #include "records/RecordValidation.h"
 
@@ -68,10 +68,12 @@ void hookPayslipRecalculation(payroll::Values& values, const Controls& controls,
 
 void bindRateTexts(kit::Form& page, DialogState& state, Values& values, const Controls& controls,
                    const Dictionary& dict, const QFont& normal) {
-    for (int row = 1; row <= 7; ++row) payroll::QZTABSAY(page, state.texts, values, dict, row, 1300 + row, normal);
+    for (int row = 1; row <= 7; ++row)
+        payroll::QZTABSAY(page, state.texts, values, dict, row, 1300 + row, normal);
     for (const char* field : {"TipoCC", "TipoMEIE", "TipoDeE", "TipoDeEE", "TipoFoE", "TipoProfE", "BenCC",
                               "BenDe", "BenFo", "ReduFamNum"})
-        if (kit::Get* get = getOf(controls, dict, QString::fromLatin1(field))) payroll::QZTABCHANGE(*get, state.texts);
+        if (kit::Get* get = getOf(controls, dict, QString::fromLatin1(field)))
+            payroll::QZTABCHANGE(*get, state.texts);
     for (const char* field : {"L8", "B8"})
         if (kit::Get* get = getOf(controls, dict, QString::fromLatin1(field))) get->setToolTip(kBracket8Tip);
 }
@@ -135,8 +137,8 @@ bool QZDLGRES(const QString& table, const Dictionary& dict, Values& values, Cont
     folder.setCurrentPage(0);
 
     if (rateTable)
-        QZREDCTL(*dialog, values, controls, dict, datastore::QZPOS(dict, QStringLiteral("Anyo")), 1001, BindKind::Edit,
-                 {}, bold);
+        QZREDCTL(*dialog, values, controls, dict, datastore::QZPOS(dict, QStringLiteral("Anyo")), 1001,
+                 BindKind::Edit, {}, bold);
 
     kit::Say::of(*dialog, 901).setText(isNew ? look.newTitle : look.editTitle).setColors(kWhite, look.colour);
     kit::Say::of(*dialog, 901).setFont(bold);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dbf/HexText.h"
 #include "dbf/Table.h"
 
 namespace dbf::testing {
@@ -73,13 +74,7 @@ inline void copyFile(const std::string& from, const std::string& to) {
 }
 
 inline std::string hex(std::string_view bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+    return dbf::hexText(bytes);
 }
 
 // Record numbers met from goTop() by skip() until EOF.

@@ -1,9 +1,9 @@
 #include "tests/kit/ChildScenarios.h"
 
 #include "kit/Application.h"
-#include "kit/services/ErrorHandler.h"
 #include "kit/MainWindow.h"
 #include "kit/Menu.h"
+#include "kit/services/ErrorHandler.h"
 #include "kit/services/MessageBox.h"
 #include "runtime/Clock.h"
 #include "runtime/RuntimeError.h"

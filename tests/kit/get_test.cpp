@@ -2,8 +2,8 @@
 // refusal rule, the key-down filter and the characters the tables cannot hold.
 #include "kit/controls/Get.h"
 #include "kit/DialogDriver.h"
-#include "kit/services/MessageScript.h"
 #include "kit/controls/Button.h"
+#include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
 #include "tests/kit/Printers.h"
 

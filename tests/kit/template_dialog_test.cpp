@@ -1,12 +1,12 @@
 // Resource library and dialogs from templates bound by numeric ID.
 #include "kit/Dialog.h"
 #include "kit/DialogDriver.h"
-#include "kit/services/MessageScript.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Choice.h"
 #include "kit/controls/Containers.h"
 #include "kit/controls/Get.h"
 #include "kit/controls/Say.h"
+#include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
 #include "tests/kit/KitBundle.h"
 

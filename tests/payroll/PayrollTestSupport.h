@@ -2,8 +2,8 @@
 // A temporary data folder, made the working folder, with the payroll tables
 // created from the data dictionary and open shared under their own names, and
 // builders of worker cards, rate tables and payslips.
-#include "datastore/ModuleState.h"
 #include "datastore/DataDictionary.h"
+#include "datastore/ModuleState.h"
 #include "datastore/TablePreparation.h"
 #include "kit/services/MessageScript.h"
 #include "payroll/OfficialTables.h"
@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Records.h"
+
 #include <initializer_list>
 #include <utility>
 
@@ -28,11 +30,9 @@ namespace payroll_tests {
 using runtime::Date;
 using runtime::Decimal;
 using runtime::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-inline Decimal dec(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using test_support::addRecord;
+using test_support::dec;
+using test_support::Fields;
 
 inline std::vector<dbf::FieldSpec> specOf(const QString& table) {
     std::vector<dbf::FieldSpec> out;
@@ -51,16 +51,6 @@ inline void createAndOpen(const QString& table, bool withTags) {
         runtime::Database::close(table);
     }
     ASSERT_NE(runtime::Database::use(table, table, runtime::ShareMode::Shared), 0);
-}
-
-// Appends a record with the given fields (names as in the dictionary).
-inline uint32_t addRecord(const QString& table, Fields fields) {
-    runtime::WorkArea& area = runtime::Database::require(table);
-    EXPECT_TRUE(area.append());
-    for (const auto& [name, value] : fields) area.fieldPut(QString::fromLatin1(name), value);
-    area.commit();
-    area.unlock();
-    return area.recNo();
 }
 
 // Appends a rate table with the built-in figures of `figuresOf`, then the
@@ -156,6 +146,18 @@ protected:
 
     QTemporaryDir dir_;
     QString previous_;
+};
+
+// A data folder with the 2026 rate table, worker 0001 and her payslip of March 2026 as values.
+class MarchPayslipTest : public DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        addRateTable("2026");
+        addWorker("0001");
+        payslip_ = payslipFor("202603");
+    }
+    Values payslip_;
 };
 
 // Table preparation that adds the official rate tables, as the program's does.

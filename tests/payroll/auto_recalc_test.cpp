@@ -15,14 +15,8 @@ using namespace payroll;
 namespace payroll_tests {
 namespace {
 
-class AutoRecalcTest : public DataFolderTest {
+class AutoRecalcTest : public MarchPayslipTest {
 protected:
-    void SetUp() override {
-        DataFolderTest::SetUp();
-        addRateTable("2026");
-        addWorker("0001");
-        payslip_ = payslipFor("202603");
-    }
     // A form-less site: "typing" puts `typed` into the field named.
     AutoRecalcSite site(const char* name, Value typed) {
         return {[this, name, typed] { payroll::setValue(QZDEF("HNOMINA"), payslip_, name, typed); },
@@ -32,7 +26,6 @@ protected:
         QFile file("qz_import.log");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    Values payslip_;
     int refreshes_ = 0;
 };
 

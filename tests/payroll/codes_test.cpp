@@ -2,12 +2,11 @@
 // (the filter on a real edit control is tested with the screens).
 #include "PayrollTestSupport.h"
 
-#include "kit/services/MessageScript.h"
 #include "kit/services/KeyCodes.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/Codes.h"
 
 using namespace payroll;
-
 
 namespace payroll_tests {
 namespace {

@@ -36,7 +36,9 @@ public:
     bool startupReindex() override {
         return on.startupReindex ? on.startupReindex() : StartupSteps::startupReindex();
     }
-    bool prepareTables() override { return on.prepareTables ? on.prepareTables() : StartupSteps::prepareTables(); }
+    bool prepareTables() override {
+        return on.prepareTables ? on.prepareTables() : StartupSteps::prepareTables();
+    }
     void mainPanel() override { on.mainPanel ? on.mainPanel() : StartupSteps::mainPanel(); }
     void todaysNote() override { on.todaysNote ? on.todaysNote() : StartupSteps::todaysNote(); }
     void calculator() override { on.calculator ? on.calculator() : StartupSteps::calculator(); }
@@ -59,13 +61,15 @@ public:
         std::function<bool(const QString& table, bool isNew, const QString& title)> recordForm;
         std::function<bool(const QString& table)> deleteRecord;
         std::function<void()> receipt, withholding;
-        std::function<std::optional<payroll::MonthChoice>(const QString& title, const QString& text)> monthPrompt;
+        std::function<std::optional<payroll::MonthChoice>(const QString& title, const QString& text)>
+            monthPrompt;
         std::function<bool(const QString& month, const QString& relationKey)> batchPayroll;
         std::function<void()> workersList, ratesList, siblingFolder, reindex, backup, restore;
     } on;
 
     bool recordForm(const QString& table, bool isNew, const QString& title) override {
-        return on.recordForm ? on.recordForm(table, isNew, title) : PanelCommands::recordForm(table, isNew, title);
+        return on.recordForm ? on.recordForm(table, isNew, title)
+                             : PanelCommands::recordForm(table, isNew, title);
     }
     bool deleteRecord(const QString& table) override {
         return on.deleteRecord ? on.deleteRecord(table) : PanelCommands::deleteRecord(table);
@@ -76,7 +80,8 @@ public:
         return on.monthPrompt ? on.monthPrompt(title, text) : PanelCommands::monthPrompt(title, text);
     }
     bool batchPayroll(const QString& month, const QString& relationKey) override {
-        return on.batchPayroll ? on.batchPayroll(month, relationKey) : PanelCommands::batchPayroll(month, relationKey);
+        return on.batchPayroll ? on.batchPayroll(month, relationKey)
+                               : PanelCommands::batchPayroll(month, relationKey);
     }
     void workersList() override { on.workersList ? on.workersList() : PanelCommands::workersList(); }
     void ratesList() override { on.ratesList ? on.ratesList() : PanelCommands::ratesList(); }

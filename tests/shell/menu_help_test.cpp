@@ -15,13 +15,12 @@
 #include "kit/Dialog.h"
 #include "kit/Form.h"
 #include "kit/KeyBindings.h"
-#include "kit/services/HandOff.h"
-#include "kit/services/MessageScript.h"
 #include "kit/ResourceLibrary.h"
 #include "kit/controls/Button.h"
+#include "kit/services/HandOff.h"
+#include "kit/services/MessageScript.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Clock.h"
-#include "tests/shell/ScriptedShell.h"
 #include "shell/About.h"
 #include "shell/Buttons.h"
 #include "shell/Help.h"
@@ -29,6 +28,7 @@
 #include "shell/Nodira.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
+#include "tests/shell/ScriptedShell.h"
 
 using namespace records;
 using namespace shell;

@@ -6,8 +6,8 @@
 #include "PanelFixture.h"
 #include "datastore/MaintenanceMode.h"
 #include "kit/Dialog.h"
-#include "kit/services/MessageScript.h"
 #include "kit/ResourceLibrary.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/ModuleState.h"
 #include "runtime/Database.h"
 #include "shell/Nodira.h"
@@ -77,8 +77,9 @@ TEST_F(PanelActionsTest, ANewWorkerNeedsAnEmployerAndIsSelectedOnceSaved) {
         opened << table + (isNew ? "/new/" : "/edit/") + title;
         employerSeen = payroll::moduleState().NewWorkerEmployer;
         if (!isNew) return false;
-        add("HTRABAJA",
-            {{"NumTrabaja", "0009"}, {"NombreTra", "Zurita, Ona"}, {"ClaveTra", payroll::moduleState().NewWorkerEmployer + "0009"}});
+        add("HTRABAJA", {{"NumTrabaja", "0009"},
+                         {"NombreTra", "Zurita, Ona"},
+                         {"ClaveTra", payroll::moduleState().NewWorkerEmployer + "0009"}});
         return true;
     };
     buildPanel();
@@ -98,7 +99,8 @@ TEST_F(PanelActionsTest, ANewWorkerNeedsAnEmployerAndIsSelectedOnceSaved) {
     EXPECT_EQ(employerSeen, "0003");
     EXPECT_TRUE(payroll::moduleState().NewWorkerEmployer.isEmpty());
     ASSERT_EQ(rows(shell::moduleState().WorkerBrowse), 2);
-    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, shell::moduleState().WorkerBrowse->currentRow(), 1), "Zurita, Ona");
+    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, shell::moduleState().WorkerBrowse->currentRow(), 1),
+              "Zurita, Ona");
     EXPECT_EQ(shell::moduleState().PayslipBand->text(), " NOMINAS de 0009 - Zurita, Ona");
 
     // The employer number is cleared even when the form fails.
@@ -125,7 +127,9 @@ TEST_F(PanelActionsTest, ANewEmployerIsSelectedWhereverItsNameSorts) {
         buildPanel();
         clickRow(shell::moduleState().EmployerBrowse, 1);  // another employer
         press("E1");
-        EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1), name);
+        EXPECT_EQ(
+            cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1),
+            name);
         EXPECT_EQ(Database::require("HEMPRESA").fieldGet("Nombre").text().trimmed(), name);
         EXPECT_EQ(rows(shell::moduleState().WorkerBrowse), 0);
         EXPECT_TRUE(shell::moduleState().EmployerBrowse->view()->hasFocus());
@@ -215,7 +219,8 @@ TEST_F(PanelActionsTest, NewPayslipsGoThroughTheMonthPromptAndTheBatch) {
     answer = MonthChoice{"202601", false};
     press("N1");
     EXPECT_EQ(batches, QStringList{"202601|00030007"});
-    EXPECT_EQ(cell(shell::moduleState().PayslipBrowse, shell::moduleState().PayslipBrowse->currentRow(), 0), "01/2026");
+    EXPECT_EQ(cell(shell::moduleState().PayslipBrowse, shell::moduleState().PayslipBrowse->currentRow(), 0),
+              "01/2026");
     EXPECT_EQ(Database::require("HNOMINA").fieldGet("AnMes").text(), "202601");
 
     // All relations, answered yes: the batch gets an empty key.
@@ -287,7 +292,8 @@ TEST_F(PanelActionsTest, MaintenanceModeHidesThePanelAndGivesBackTheSelection) {
     EXPECT_TRUE(busyDuring);
     EXPECT_FALSE(shell::moduleState().PanelBusy);
     EXPECT_TRUE(control("BE")->isVisible());
-    EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1), "Castro");
+    EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1),
+              "Castro");
     EXPECT_EQ(recno("HTRABAJA"), pia);
     EXPECT_EQ(recno("HNOMINA"), pay);
     EXPECT_EQ(shell::moduleState().PayslipBrowse->currentRow(), 1);
@@ -318,8 +324,10 @@ TEST_F(PanelActionsTest, VerModifOpensTheRecordFormOfTheSelectedRecord) {
     ASSERT_EQ(titles.size(), 2);
     EXPECT_TRUE(titles[0].startsWith("Ficha del empleador")) << titles[0].toStdString();
     EXPECT_TRUE(titles[1].startsWith("Ficha de la trabajadora")) << titles[1].toStdString();
-    EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1), "García");
-    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, shell::moduleState().WorkerBrowse->currentRow(), 1), "López, Ana");
+    EXPECT_EQ(cell(shell::moduleState().EmployerBrowse, shell::moduleState().EmployerBrowse->currentRow(), 1),
+              "García");
+    EXPECT_EQ(cell(shell::moduleState().WorkerBrowse, shell::moduleState().WorkerBrowse->currentRow(), 1),
+              "López, Ana");
 }
 
 }  // namespace

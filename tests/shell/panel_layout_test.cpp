@@ -86,8 +86,10 @@ TEST_F(PanelLayoutTest, AnEmptyFolderShowsThreeEmptyListsUnderTheirBands) {
     // The headers of the three lists, as the user reads them.
     EXPECT_EQ(view(shell::moduleState().EmployerBrowse)->model()->headerData(1, Qt::Horizontal).toString(),
               " * Nombre o razon social");
-    EXPECT_EQ(view(shell::moduleState().WorkerBrowse)->model()->headerData(3, Qt::Horizontal).toString(), " N. afiliación S.S.");
-    EXPECT_EQ(view(shell::moduleState().PayslipBrowse)->model()->headerData(5, Qt::Horizontal).toString(), " Líquido");
+    EXPECT_EQ(view(shell::moduleState().WorkerBrowse)->model()->headerData(3, Qt::Horizontal).toString(),
+              " N. afiliación S.S.");
+    EXPECT_EQ(view(shell::moduleState().PayslipBrowse)->model()->headerData(5, Qt::Horizontal).toString(),
+              " Líquido");
     EXPECT_EQ(view(shell::moduleState().PayslipBrowse)->columnWidth(3), 130);
 }
 

@@ -31,9 +31,11 @@ TEST_F(PanelListsTest, PayslipsShowNewestFirstWithAnOrangeTotalAfterEachYear) {
     const QStringList months = {"03/2026",  "02/2026", "AÑO 2026", "12/2025",
                                 "AÑO 2025", "  /    ", "AÑO     "};
     ASSERT_EQ(rows(shell::moduleState().PayslipBrowse), months.size());
-    for (int row = 0; row < months.size(); ++row) EXPECT_EQ(cell(shell::moduleState().PayslipBrowse, row, 0), months[row]) << row;
+    for (int row = 0; row < months.size(); ++row)
+        EXPECT_EQ(cell(shell::moduleState().PayslipBrowse, row, 0), months[row]) << row;
     const std::vector<uint32_t> records = {mar, feb, 0, dec, 0, none, 0};
-    for (size_t row = 0; row < records.size(); ++row) EXPECT_EQ(shell::moduleState().PayslipRows[row].record, records[row]) << row;
+    for (size_t row = 0; row < records.size(); ++row)
+        EXPECT_EQ(shell::moduleState().PayslipRows[row].record, records[row]) << row;
 
     // Amounts in "@E 999,999.99"; days in 2 characters, a year's sum in 3.
     EXPECT_EQ(cell(shell::moduleState().PayslipBrowse, 0, 1), "31");
@@ -52,7 +54,8 @@ TEST_F(PanelListsTest, PayslipsShowNewestFirstWithAnOrangeTotalAfterEachYear) {
     EXPECT_EQ(background(shell::moduleState().PayslipBrowse, 2), QColor(255, 140, 0));
     EXPECT_EQ(background(shell::moduleState().PayslipBrowse, 3), QColor(255, 255, 150));
     EXPECT_EQ(background(shell::moduleState().PayslipBrowse, 4), QColor(255, 140, 0));
-    EXPECT_EQ(background(shell::moduleState().PayslipBrowse, 1), QColor(220, 232, 249));  // the selected row of the focused list
+    EXPECT_EQ(background(shell::moduleState().PayslipBrowse, 1),
+              QColor(220, 232, 249));  // the selected row of the focused list
 }
 
 TEST_F(PanelListsTest, ATotalRowLeavesThePayslipWhereItWasAndTheButtonsIdle) {

@@ -18,11 +18,11 @@
 #include "kit/services/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
-#include "tests/shell/ScriptedShell.h"
 #include "shell/Help.h"
 #include "shell/Nodira.h"
 #include "shell/PanelState.h"
 #include "shell/StartupSteps.h"
+#include "tests/shell/ScriptedShell.h"
 
 using namespace datastore;
 using namespace shell;
@@ -54,7 +54,8 @@ TEST(PanelStartup, MainBuildsThePanelAndItsSalirAsksTheExitQuestion) {
             for (const PanelControlEntry& entry : shell::moduleState().PanelControls)
                 if (entry.slot == "E4") salir = qobject_cast<QAbstractButton*>(entry.control.data());
             QTest::mouseClick(salir, Qt::LeftButton);
-            stillOpenAfterNo = shell::moduleState().MainWindow && shell::moduleState().MainWindow->isVisible();
+            stillOpenAfterNo =
+                shell::moduleState().MainWindow && shell::moduleState().MainWindow->isVisible();
             QTest::mouseClick(salir, Qt::LeftButton);
         });
     };

@@ -8,12 +8,12 @@
 #include <QTimer>
 
 #include "kit/MainWindow.h"
-#include "kit/services/MessageScript.h"
 #include "kit/ResourceLibrary.h"
+#include "kit/services/MessageScript.h"
 #include "runtime/Database.h"
-#include "tests/shell/ScriptedShell.h"
 #include "shell/Nodira.h"
 #include "shell/StartupSteps.h"
+#include "tests/shell/ScriptedShell.h"
 
 using namespace shell;
 

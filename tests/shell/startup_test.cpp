@@ -10,17 +10,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "kit/services/KeyCodes.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "kit/KeyBindings.h"
 #include "kit/MainWindow.h"
-#include "kit/services/MessageScript.h"
 #include "kit/Screen.h"
+#include "kit/services/KeyCodes.h"
+#include "kit/services/MessageScript.h"
 #include "runtime/Database.h"
-#include "tests/shell/ScriptedShell.h"
 #include "shell/Nodira.h"
 #include "shell/StartupSteps.h"
+#include "tests/shell/ScriptedShell.h"
 
 using namespace datastore;
 using namespace shell;
@@ -70,7 +70,8 @@ TEST_F(StartupTest, TheExitQuestionGuardsEveryClosePathAndNoChangesNothing) {
         bool stillOpenAfterNo = false;
         whenShown([&] {
             path.close();
-            stillOpenAfterNo = shell::moduleState().MainWindow && shell::moduleState().MainWindow->isVisible();
+            stillOpenAfterNo =
+                shell::moduleState().MainWindow && shell::moduleState().MainWindow->isVisible();
             path.close();
         });
         kit::MessageScript script;

@@ -1,5 +1,7 @@
 #include "tools/dbftool/Text.h"
 
+#include "dbf/HexText.h"
+
 #include <cstdint>
 
 #include "dbf/FieldCodec.h"
@@ -40,13 +42,7 @@ std::string toUtf8(std::string_view text) {
 }
 
 std::string hex(std::string_view bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+    return dbf::hexText(bytes);
 }
 
 std::string fieldText(const dbf::FieldInfo& f, std::string_view raw) {

@@ -16,16 +16,7 @@ using namespace payroll;
 namespace payroll_tests {
 namespace {
 
-class AutoRecalcTest : public DataFolderTest {
-protected:
-    void SetUp() override {
-        DataFolderTest::SetUp();
-        addRateTable("2026");
-        addWorker("0001");
-        payslip_ = payslipFor("202603");
-    }
-    Values payslip_;
-};
+using AutoRecalcTest = MarchPayslipTest;
 
 TEST_F(AutoRecalcTest, TypedCharacterThatMakesTheCalculationFailIsTakenBack) {
     const Dictionary dict = QZDEF("HNOMINA");

@@ -2,9 +2,9 @@
 #include "tests/payroll/PayrollTestSupport.h"
 
 #include "kit/Form.h"
-#include "kit/services/MessageScript.h"
 #include "kit/controls/Get.h"
 #include "kit/controls/Say.h"
+#include "kit/services/MessageScript.h"
 #include "payroll/screens/RateTableForm.h"
 
 #include <QLineEdit>

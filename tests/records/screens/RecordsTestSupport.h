@@ -10,14 +10,16 @@
 #include "payroll/ModuleState.h"
 #include "payroll/OfficialTables.h"
 #include "payroll/RecordValues.h"
-#include "records/ModuleState.h"
 #include "records/ImportState.h"
+#include "records/ModuleState.h"
 #include "runtime/Database.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/Records.h"
 
 #include <functional>
 #include <utility>
@@ -31,21 +33,9 @@ namespace records_tests {
 using runtime::Date;
 using runtime::Decimal;
 using runtime::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-inline Decimal dec(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
-
-// Appends a record with the given fields.
-inline uint32_t addRecord(const QString& table, const Fields& fields) {
-    runtime::WorkArea& area = runtime::Database::require(table);
-    EXPECT_TRUE(area.append());
-    for (const auto& [name, value] : fields) area.fieldPut(QString::fromLatin1(name), value);
-    area.commit();
-    area.unlock();
-    return area.recNo();
-}
+using test_support::addRecord;
+using test_support::dec;
+using test_support::Fields;
 
 inline uint32_t addOfficialRateTable(const char* year) {
     const Dictionary dict = QZDEF(QStringLiteral("HTABLAS"));

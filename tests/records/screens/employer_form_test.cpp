@@ -3,10 +3,10 @@
 // the end of the 4-digit range.
 #include "tests/records/screens/RecordsTestSupport.h"
 
-#include "kit/services/MessageScript.h"
 #include "kit/controls/Say.h"
-#include "records/screens/RecordForm.h"
+#include "kit/services/MessageScript.h"
 #include "records/RecordValidation.h"
+#include "records/screens/RecordForm.h"
 
 using namespace records;
 

@@ -3,8 +3,8 @@
 // again on saving, and a payslip that cannot be calculated is not opened.
 #include "tests/records/screens/RecordsTestSupport.h"
 
-#include "kit/services/MessageScript.h"
 #include "kit/controls/Say.h"
+#include "kit/services/MessageScript.h"
 #include "records/screens/RecordForm.h"
 #include "records/screens/ResourceDialog.h"
 #include "runtime/Picture.h"

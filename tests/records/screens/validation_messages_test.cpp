@@ -3,8 +3,8 @@
 #include "tests/records/screens/RecordsTestSupport.h"
 
 #include "kit/services/MessageScript.h"
-#include "records/screens/RecordForm.h"
 #include "records/RecordValidation.h"
+#include "records/screens/RecordForm.h"
 
 using namespace records;
 
@@ -160,7 +160,8 @@ std::vector<ValidationCase> cases() {
          "HTRABAJA",
          true,
          [] {
-             records::moduleState().siblingImport = [](const QString&, Values& values, const QString&, const QString&) {
+             records::moduleState().siblingImport = [](const QString&, Values& values, const QString&,
+                                                       const QString&) {
                  const Dictionary dict = QZDEF(QStringLiteral("HTRABAJA"));
                  payroll::setValue(dict, values, QStringLiteral("NombreTra"), QStringLiteral("IMPORTADA"));
                  payroll::setValue(dict, values, QStringLiteral("Modo"), QStringLiteral("M"));
@@ -184,7 +185,8 @@ TEST_P(ValidationMessages, AcceptShowsTheMessageAndKeepsTheFormOpen) {
     c.setup();
     const QString table = QString::fromLatin1(c.table);
     runtime::Database::require(table).goBottom();
-    if (table == QLatin1String("HTRABAJA") && c.isNew) payroll::moduleState().NewWorkerEmployer = QStringLiteral("0001");
+    if (table == QLatin1String("HTRABAJA") && c.isNew)
+        payroll::moduleState().NewWorkerEmployer = QStringLiteral("0001");
     const uint32_t recordsBefore = runtime::Database::require(table).lastRec();
     kit::MessageScript script;
     for (const Box& box : c.boxes)

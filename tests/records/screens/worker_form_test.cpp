@@ -126,7 +126,8 @@ TEST_F(WorkerFormTest, EarlierRegistrationsGiveThePersonalDataOfTheLatestOnce) {
 }
 
 TEST_F(WorkerFormTest, ImportedCodesSetTheRadioGroupsAndAreSaved) {
-    records::moduleState().siblingImport = [](const QString& table, Values& values, const QString& sibling, const QString& field) {
+    records::moduleState().siblingImport = [](const QString& table, Values& values, const QString& sibling,
+                                              const QString& field) {
         EXPECT_EQ(table, QStringLiteral("HTRABAJA"));
         EXPECT_EQ(sibling, QStringLiteral("TRABAJA"));
         EXPECT_EQ(field, QStringLiteral("DniTra"));

@@ -1,8 +1,8 @@
 // Menus: items with access letters, bitmaps from the resource library, check marks, separators,
 // guarded actions, a popup chosen inside its own loop.
 #include "kit/Menu.h"
-#include "kit/services/MessageScript.h"
 #include "kit/ResourceLibrary.h"
+#include "kit/services/MessageScript.h"
 #include "tests/kit/KitBundle.h"
 
 #include <QApplication>

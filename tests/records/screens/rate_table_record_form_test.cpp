@@ -3,8 +3,8 @@
 // in the name text, and BenTabOK set on saving.
 #include "tests/records/screens/RecordsTestSupport.h"
 
-#include "kit/services/MessageScript.h"
 #include "kit/controls/Say.h"
+#include "kit/services/MessageScript.h"
 #include "records/screens/RecordForm.h"
 #include "records/screens/ResourceDialog.h"
 

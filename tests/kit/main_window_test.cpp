@@ -2,9 +2,9 @@
 // close, the key handler, the session end, ending with the main window while other windows are
 // open, and SIGTERM.
 #include "kit/MainWindow.h"
+#include "kit/Screen.h"
 #include "kit/services/MessageBox.h"
 #include "kit/services/MessageScript.h"
-#include "kit/Screen.h"
 #include "tests/kit/ChildScenarios.h"
 
 #include <QApplication>
