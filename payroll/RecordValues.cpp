@@ -5,6 +5,7 @@
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -145,7 +146,9 @@ const FieldDef* fieldDef(const Dictionary& dict, const QString& name) {
 }
 
 FieldKey::FieldKey(const QString& table, const QString& name)
-    : name_(name), dict_(&dictionary(table)), pos_(fieldPos(*dict_, name)) {}
+    : name_(name), dict_(&dictionary(table)), pos_(fieldPos(*dict_, name)) {
+    assert(pos_ > 0 && "a field key names a field of its table's dictionary");
+}
 
 namespace {
 

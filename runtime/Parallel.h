@@ -4,6 +4,7 @@
 // whatever the caller does with them (messages, progress, writes) happens as in
 // a plain loop. Workers only compute; they never touch the GUI or the tables.
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -45,6 +46,8 @@ public:
 
     // Waits for item i (each item is taken once, in increasing order).
     std::optional<T> take(size_t i) {
+        assert(i < slots_.size() && (i >= nextTaken_) && "items are taken once, in increasing order");
+        nextTaken_ = i + 1;
         if (workers_.empty()) return computeOne(i);
         ready_[i].wait(false, std::memory_order_acquire);
         return std::move(slots_[i]);
@@ -72,6 +75,7 @@ private:
     std::vector<std::optional<T>> slots_;
     std::unique_ptr<std::atomic<bool>[]> ready_;
     std::atomic<size_t> next_{0};
+    size_t nextTaken_ = 0;  // the first item not yet taken (taking is the GUI thread's)
     std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 };
