@@ -1,5 +1,6 @@
 #include "shell/ModuleState.h"
 
+#include "backup/ModuleState.h"
 #include "datastore/ModuleState.h"
 #include "payroll/ModuleState.h"
 #include "records/ModuleState.h"
@@ -35,6 +36,7 @@ void resetModuleStates() {
     datastore::resetModuleState();
     payroll::resetModuleState();
     records::resetModuleState();
+    backup::resetModuleState();
     resetModuleState();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/screens/SiblingFolderDialog.h"
 #include "payroll/BatchPayroll.h"
 #include "records/screens/RecordForm.h"
 
@@ -15,6 +16,10 @@ std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& ti
 
 bool PanelCommands::batchPayroll(const QString& month, const QString& relationKey) {
     return payroll::QZNOMLOTE(month, relationKey);
+}
+
+void PanelCommands::siblingFolder() {
+    backup::QZRUTAVELARNO();
 }
 
 }  // namespace shell

@@ -1,11 +1,16 @@
 #include "shell/StartupSteps.h"
 
+#include "backup/SiblingFolder.h"
 #include "datastore/TablePreparation.h"
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 
 namespace shell {
+
+void StartupSteps::readSiblingFolder() {
+    backup::QZLEERUTA();
+}
 
 bool StartupSteps::prepareTables() {
     return datastore::QZPREPARAFICHEROS();
