@@ -110,6 +110,11 @@ void PagePrinter::startPage() {
     painter_ = std::make_unique<QPainter>(page_.get());
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setBackgroundMode(Qt::TransparentMode);
+    // A saved picture keeps the bounds of what was drawn on it, not the bounding rectangle set on
+    // it: an invisible frame over the whole printable area makes them the page's.
+    painter_->setPen(QPen(QColor(0, 0, 0, 0), 0));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(QRectF(0, 0, device_.nHorzRes, device_.nVertRes));
 }
 
 void PagePrinter::endPage() {

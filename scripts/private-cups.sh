@@ -1,6 +1,7 @@
 # A private CUPS instance for the printing tests (sourced by scripts/test, not run).
 # Its own configuration, spool, log and socket in one folder, and two cups-pdf queues
-# "nodira-pdf-1" and "nodira-pdf-2" whose PDFs land in out-1/ and out-2/. The cups-pdf backend
+# "nodira-pdf-1" (A4, the default) and "nodira-pdf-2" (Letter) whose PDFs land in out-1/ and
+# out-2/; the log folder's page_log names each job with its title. The cups-pdf backend
 # reads its settings only from /etc/cups, so the daemon runs in a mount namespace of its own
 # where /etc/cups is the private configuration folder: nothing of the system's is changed and
 # no system service is used. Needs root (the namespace and the backend); otherwise it says so.
@@ -86,8 +87,12 @@ CONF
     nodira_stop_private_cups
     return 0
   fi
+  # The second queue's paper is Letter, so that a change of printer shows whose defaults it takes.
+  local paper
   for n in 1 2; do
-    if ! lpadmin -h "$socket" -p "nodira-pdf-$n" -v "cups-pdf:/nodira-pdf-$n" -P "$ppd" -o PageSize=A4 -E; then
+    paper=A4
+    [ "$n" = 2 ] && paper=Letter
+    if ! lpadmin -h "$socket" -p "nodira-pdf-$n" -v "cups-pdf:/nodira-pdf-$n" -P "$ppd" -o "PageSize=$paper" -E; then
       echo "Private CUPS: the queue nodira-pdf-$n could not be made: the printing tests on real queues are skipped."
       nodira_stop_private_cups
       return 0
