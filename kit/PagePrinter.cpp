@@ -112,7 +112,7 @@ void PagePrinter::startPage() {
     painter_->setBackgroundMode(Qt::TransparentMode);
     // A saved picture keeps the bounds of what was drawn on it, not the bounding rectangle set on
     // it: an invisible frame over the whole printable area makes them the page's.
-    painter_->setPen(QPen(QColor(0, 0, 0, 0), 0));
+    painter_->setPen(Qt::NoPen);
     painter_->setBrush(Qt::NoBrush);
     painter_->drawRect(QRectF(0, 0, device_.nHorzRes, device_.nVertRes));
 }
@@ -201,8 +201,10 @@ void PagePrinter::release() {
 
 bool PagePrinter::selectPrinter(const QString& name) {
     if (!printerInstalled(name)) return false;
-    auto chosen = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    auto chosen = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     if (!chosen->isValid()) return false;
+    chosen->setPageSize(info.defaultPageSize());
     chosen->setPageOrientation(printer_->pageLayout().orientation());
     const QRect paint = chosen->pageLayout().paintRectPixels(chosen->resolution());
     device_.nXOffset = paint.left();

@@ -1,7 +1,8 @@
 # A private CUPS instance for the printing tests (sourced by scripts/test, not run).
 # Its own configuration, spool, log and socket in one folder, and two cups-pdf queues
 # "nodira-pdf-1" (A4, the default) and "nodira-pdf-2" (Letter) whose PDFs land in out-1/ and
-# out-2/; the log folder's page_log names each job with its title. The cups-pdf backend
+# out-2/; the log folder's page_log names each job with its title, and spool/ keeps each job's
+# document as the queue received it (d<job>-001). The cups-pdf backend
 # reads its settings only from /etc/cups, so the daemon runs in a mount namespace of its own
 # where /etc/cups is the private configuration folder: nothing of the system's is changed and
 # no system service is used. Needs root (the namespace and the backend); otherwise it says so.
@@ -38,6 +39,7 @@ Browsing No
 WebInterface No
 DefaultAuthType None
 PageLogFormat %p %j %u %{job-name}
+PreserveJobFiles Yes
 <Location />
   Order allow,deny
   Allow all
