@@ -10,6 +10,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "kit/Dialog.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Choice.h"
@@ -27,6 +31,10 @@ protected:
         cups_ = qEnvironmentVariable("NODIRA_TEST_CUPS");
         if (cups_.isEmpty()) GTEST_SKIP() << "no private CUPS (scripts/test starts one when run as root)";
         PreviewTest::SetUp();
+        // Test programs run side by side: one at a time on the queues.
+        lock_ = ::open(QFile::encodeName(cups_ + "/tests.lock").constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
         for (const char* queue : {"out-1", "out-2"}) {
             QDir out(cups_ + "/" + queue);
             for (const QString& pdf : out.entryList({"*.pdf"}, QDir::Files)) out.remove(pdf);
@@ -35,6 +43,7 @@ protected:
     void TearDown() override {
         kit::Dialog::setHook(nullptr);
         PreviewTest::TearDown();
+        if (lock_ >= 0) ::close(lock_);
     }
 
     // The PDF the queue made of the next job (waits for CUPS and cups-pdf to finish it).
@@ -104,6 +113,7 @@ protected:
     }
 
     QString cups_;
+    int lock_ = -1;
 };
 
 const QString kWaitTitle = QStringLiteral("Printing Report");
