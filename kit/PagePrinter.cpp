@@ -30,7 +30,9 @@ QFont deviceFont(const PrinterFont& font) {
 
 class PagePrinterMaker : public PrintJobMaker {
 public:
-    std::unique_ptr<PrintJob> start(const QString& title) override { return std::make_unique<PagePrinter>(title); }
+    std::unique_ptr<PrintJob> start(const QString& title) override {
+        return std::make_unique<PagePrinter>(title);
+    }
 };
 PagePrinterMaker pagePrinterMaker;
 PrintJobMaker* replacedMaker = nullptr;
@@ -56,8 +58,10 @@ PagePrinter::PagePrinter(const QString& title) : title_(title), serial_(++jobSer
     startOrientation_ = printer_->pageLayout().orientation();
     hasDevice_ = printer_->isValid() && !privateTempFolder().isEmpty();
     readDevice();
-    if (virtual_) device_.cModel = virtualDeviceName();
-    else device_.cModel = name;
+    if (virtual_)
+        device_.cModel = virtualDeviceName();
+    else
+        device_.cModel = name;
 }
 
 PagePrinter::~PagePrinter() {
@@ -137,7 +141,8 @@ void PagePrinter::endPage() {
 }
 
 int PagePrinter::textWidth(const QString& text, const PrinterFont& font) {
-    return static_cast<int>(std::ceil(QFontMetricsF(deviceFont(font), printer_.get()).horizontalAdvance(text)));
+    return static_cast<int>(
+        std::ceil(QFontMetricsF(deviceFont(font), printer_.get()).horizontalAdvance(text)));
 }
 
 void PagePrinter::drawText(int x, int top, int bandWidth, const QString& text, const PrinterFont& font,

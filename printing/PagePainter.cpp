@@ -57,8 +57,8 @@ bool QZFIRMAPINTA(kit::PrintJob& printer, double topCm, double leftCm, const QSt
                   double heightCm) {
     bool drawn = false;
     try {
-        const QRect rect(printer.cmToPixelsX(leftCm), printer.cmToPixelsY(topCm), printer.cmWidthToPixelsX(widthCm),
-                         printer.cmHeightToPixelsY(heightCm));
+        const QRect rect(printer.cmToPixelsX(leftCm), printer.cmToPixelsY(topCm),
+                         printer.cmWidthToPixelsX(widthCm), printer.cmHeightToPixelsY(heightCm));
         drawn = printer.drawImage(file, rect);
     } catch (const std::exception&) {
         drawn = false;

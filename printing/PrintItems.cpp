@@ -25,7 +25,8 @@ QString grouped(const runtime::Decimal& rounded) {
 }  // namespace
 
 QString QZRNUM(const runtime::Decimal& value) {
-    const QString shown = runtime::transform(runtime::Value(value), QStringLiteral("@E 999,999.99")).trimmed();
+    const QString shown =
+        runtime::transform(runtime::Value(value), QStringLiteral("@E 999,999.99")).trimmed();
     if (!shown.contains(QLatin1Char('*'))) return shown;
     return grouped(value.round2());
 }

@@ -24,14 +24,14 @@
 namespace printing {
 
 struct PrintItem {
-    QChar kind;           // 'T' text, 'B' box, 'I' image; anything else is a line
-    double x = 0;         // left edge
-    double y = 0;         // text: its reference line (its top is `size` points above); others: top edge
-    double width = 0;     // text: the band the text is aligned and clipped in
-    double height = 0;    // 0 for horizontal lines; not used by texts
-    QString text;         // the text, or the image file's full path
-    double size = 0;      // text: 10 selects the big font, anything else the small one
-    QChar align;          // text: 'L', 'R' or 'C'; anything else is 'L'
+    QChar kind;         // 'T' text, 'B' box, 'I' image; anything else is a line
+    double x = 0;       // left edge
+    double y = 0;       // text: its reference line (its top is `size` points above); others: top edge
+    double width = 0;   // text: the band the text is aligned and clipped in
+    double height = 0;  // 0 for horizontal lines; not used by texts
+    QString text;       // the text, or the image file's full path
+    double size = 0;    // text: 10 selects the big font, anything else the small one
+    QChar align;        // text: 'L', 'R' or 'C'; anything else is 'L'
 };
 
 using PrintPage = std::vector<PrintItem>;

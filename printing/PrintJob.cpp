@@ -15,18 +15,21 @@ bool printDocument(const PrintedDocument& document) {
     std::unique_ptr<kit::PrintJob> job = kit::startPrintJob(document.title);
     if (!job->hasDevice()) {
         job->end();
-        kit::MsgStop(QStringLiteral("No se ha podido abrir el dispositivo para la vista previa. Revise la impresora "
-                                    "instalada."),
-                     document.messageTitle);
+        kit::MsgStop(
+            QStringLiteral("No se ha podido abrir el dispositivo para la vista previa. Revise la impresora "
+                           "instalada."),
+            document.messageTitle);
         return false;
     }
     job->setPaper(kit::kPaperA4);
     job->setOrientation(document.orientation);
     const int dpi = job->device().nLogPixelsY;
-    const kit::PrinterFont smallFont = job->createFont(QStringLiteral("Arial"), pointsToDevicePixels(8, dpi), false);
+    const kit::PrinterFont smallFont =
+        job->createFont(QStringLiteral("Arial"), pointsToDevicePixels(8, dpi), false);
     const kit::PrinterFont bigFont =
         job->createFont(QStringLiteral("Arial"), pointsToDevicePixels(10, dpi), document.boldBigFont);
-    const kit::PrinterPen pen = job->createPen(std::max(1, pointsToDevicePixels(1, job->device().nLogPixelsX)));
+    const kit::PrinterPen pen =
+        job->createPen(std::max(1, pointsToDevicePixels(1, job->device().nLogPixelsX)));
     for (const PrintPage& page : document.pages) {
         job->startPage();
         for (const PrintItem& item : page) QZRPINTA(*job, smallFont, bigFont, pen, item);

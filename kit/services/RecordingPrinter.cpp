@@ -25,7 +25,9 @@ public:
 
     bool hasDevice() const override { return !printer_.noDevice(); }
     QString document() const override { return title_; }
-    PrinterDevice device() const override { return hasDevice() ? printer_.device(orientation_) : PrinterDevice{}; }
+    PrinterDevice device() const override {
+        return hasDevice() ? printer_.device(orientation_) : PrinterDevice{};
+    }
     void setPaper(int code) override { printer_.record(QStringLiteral("paper %1").arg(code)); }
     void setOrientation(PageOrientation orientation) override {
         orientation_ = orientation;
@@ -49,7 +51,8 @@ public:
         printer_.measure(text);
         return printer_.width(text, font);
     }
-    void drawText(int x, int top, int band, const QString& text, const PrinterFont& font, TextAlign align) override {
+    void drawText(int x, int top, int band, const QString& text, const PrinterFont& font,
+                  TextAlign align) override {
         printer_.record(QStringLiteral("text %1 %2 %3 %4 %5/%6 \"%7\"")
                             .arg(x)
                             .arg(top)
@@ -59,10 +62,12 @@ public:
                             .arg(text));
     }
     void drawBox(int left, int top, int right, int bottom, const PrinterPen& pen) override {
-        printer_.record(QStringLiteral("box %1 %2 %3 %4 /%5").arg(left).arg(top).arg(right).arg(bottom).arg(pen.width));
+        printer_.record(
+            QStringLiteral("box %1 %2 %3 %4 /%5").arg(left).arg(top).arg(right).arg(bottom).arg(pen.width));
     }
     void drawLine(int x1, int y1, int x2, int y2, const PrinterPen& pen) override {
-        printer_.record(QStringLiteral("line %1 %2 %3 %4 /%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(pen.width));
+        printer_.record(
+            QStringLiteral("line %1 %2 %3 %4 /%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(pen.width));
     }
     bool drawImage(const QString& file, const QRect& rect) override {
         const bool drawn = printer_.imageDrawn(file);

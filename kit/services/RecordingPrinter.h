@@ -30,7 +30,9 @@ public:
     // Jobs start without a device (no printer installed or usable).
     void setNoDevice(bool none) { noDevice_ = none; }
     // Text widths; default: half the font's pixel height per character.
-    void setTextWidth(std::function<int(const QString&, const PrinterFont&)> width) { width_ = std::move(width); }
+    void setTextWidth(std::function<int(const QString&, const PrinterFont&)> width) {
+        width_ = std::move(width);
+    }
     // Image files that fail to draw (others are drawn when they exist).
     void failImage(const QString& file) { failing_.insert(file); }
     // Runs inside end() when pages were recorded, as the preview would (a test's stand-in).

@@ -62,7 +62,8 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), QColor(192, 192, 192));
         for (const PageView* view : {first.data(), second.data()})
-            if (view && !view->isHidden()) painter.fillRect(view->geometry().translated(4, 4), QColor(110, 110, 110));
+            if (view && !view->isHidden())
+                painter.fillRect(view->geometry().translated(4, 4), QColor(110, 110, 110));
     }
 };
 
@@ -165,7 +166,8 @@ void TPreview::BuildListView() {
     oLvw->setContextMenuPolicy(Qt::CustomContextMenu);
     const QStringList& files = oDevice.pageFiles();
     for (int i = 0; i < files.size(); ++i) {
-        const QPixmap picture = QPixmap::fromImage(kit::pageThumbnail(files.at(i), thumb.width(), thumb.height()));
+        const QPixmap picture =
+            QPixmap::fromImage(kit::pageThumbnail(files.at(i), thumb.width(), thumb.height()));
         oLvw->addItem(new QListWidgetItem(QIcon(picture), QString::number(i + 1)));
     }
     oLvw->setGeometry(0, 0, thumb.width() + 45, area_->height());

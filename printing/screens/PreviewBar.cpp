@@ -20,9 +20,9 @@ namespace printing {
 namespace {
 
 // The toolbar's 16 images in the image list's order; 11 is the resource library's "WASA".
-const char* const kImages[16] = {"top2",   "previous2", "next2", "bottom2", "zoom2", "twopages2",
-                                 "printer", "save",     "pdf",   "email",   "WASA",  "word2",
-                                 "excel",   "exit2",    "onepage2", "onepage2"};
+const char* const kImages[16] = {"top2",    "previous2", "next2",    "bottom2", "zoom2", "twopages2",
+                                 "printer", "save",      "pdf",      "email",   "WASA",  "word2",
+                                 "excel",   "exit2",     "onepage2", "onepage2"};
 
 QIcon image(int n) {
     const QString name = QString::fromLatin1(kImages[n - 1]);
@@ -79,7 +79,8 @@ void TPreview::BuildButtonBar() {
         {8, "Guardar como", "Guardar como DOC/PDF", [this] { SaveAs(false); }, false},
         {9, "Exportar a PDF", "Exportar a PDF", [this] { SaveAs(true); }, false},
         {10, "Enviar por email como PDF", "Enviar por email como PDF", [this] { SendEmail(); }, false},
-        {11, "Enviar por WhatsApp como PDF", "Enviar por WhatsApp como PDF", [this] { SendWhatsApp(); }, false},
+        {11, "Enviar por WhatsApp como PDF", "Enviar por WhatsApp como PDF", [this] { SendWhatsApp(); },
+         false},
         {12, "Exportar a MS Word", "Exportar a MS Word", [this] { ExportToMSWord(); }, false},
         {13, "Exportar a Excel", "Exportar a Excel", [this] { ExportToMSExcel(); }, true},
         {14, "Salir", "Salir de la previsualización", [this] { Close(); }, false},
@@ -116,7 +117,8 @@ void TPreview::BuildButtonBar() {
     formats->setObjectName(QStringLiteral("previewSaveFormats"));
     connect(formats, &QMenu::aboutToShow, this, [this, formats] {
         formats->clear();
-        menuItem(formats, QStringLiteral("Formato DOC"), {}, QStringLiteral("Word2"), [this] { SaveAs(false); });
+        menuItem(formats, QStringLiteral("Formato DOC"), {}, QStringLiteral("Word2"),
+                 [this] { SaveAs(false); });
         menuItem(formats, QStringLiteral("Formato PDF"), {}, QStringLiteral("pdf"), [this] { SaveAs(true); });
         menuItem(formats, QStringLiteral("Image"), {}, QStringLiteral("colors16"), [this] { SaveAsImage(); });
     });
@@ -162,24 +164,24 @@ void TPreview::BuildMenu() {
     menuExit = menuItem(file, QStringLiteral("&Salir"), QStringLiteral("Salir de la previsualización"),
                         QStringLiteral("Exit2"), [this] { Close(); });
     QMenu* page = bar->addMenu(QStringLiteral("&Página"));
-    menuItem(page, QStringLiteral("&Primera"), QStringLiteral("Ir a la primera página"), QStringLiteral("top2"),
-             [this] { TopPage(); });
-    menuItem(page, QStringLiteral("&Anterior"), QStringLiteral("Ir a la página anterior"), QStringLiteral("previous2"),
-             [this] { PrevPage(); });
-    menuItem(page, QStringLiteral("&Siguiente"), QStringLiteral("Ir a la siguiente página"), QStringLiteral("next2"),
-             [this] { NextPage(); });
-    menuItem(page, QStringLiteral("&Ultima"), QStringLiteral("Ir a la última página"), QStringLiteral("bottom2"),
-             [this] { BottomPage(); });
+    menuItem(page, QStringLiteral("&Primera"), QStringLiteral("Ir a la primera página"),
+             QStringLiteral("top2"), [this] { TopPage(); });
+    menuItem(page, QStringLiteral("&Anterior"), QStringLiteral("Ir a la página anterior"),
+             QStringLiteral("previous2"), [this] { PrevPage(); });
+    menuItem(page, QStringLiteral("&Siguiente"), QStringLiteral("Ir a la siguiente página"),
+             QStringLiteral("next2"), [this] { NextPage(); });
+    menuItem(page, QStringLiteral("&Ultima"), QStringLiteral("Ir a la última página"),
+             QStringLiteral("bottom2"), [this] { BottomPage(); });
     page->addSeparator();
     oMenuZoom = menuItem(page, QStringLiteral("&Aumentar"), QStringLiteral("Página ampliada con zoom"),
                          QStringLiteral("zoom2"), [this] { Zoom(true); });
-    oMenuUnZoom = menuItem(page, QStringLiteral("&Normal"), QStringLiteral("Página normal"), QStringLiteral("onepage2"),
-                           [this] { Zoom(true); });
+    oMenuUnZoom = menuItem(page, QStringLiteral("&Normal"), QStringLiteral("Página normal"),
+                           QStringLiteral("onepage2"), [this] { Zoom(true); });
     QMenu* factors = page->addMenu(QStringLiteral("&Factor"));
     factors->menuAction()->setStatusTip(QStringLiteral("Factor de zoom"));
     for (int i = 1; i <= 9; ++i) {
-        aFactor[size_t(i - 1)] = menuItem(factors, QStringLiteral("&%1").arg(i), QStringLiteral("Factor %1").arg(i), {},
-                                          [this, i] {
+        aFactor[size_t(i - 1)] = menuItem(factors, QStringLiteral("&%1").arg(i),
+                                          QStringLiteral("Factor %1").arg(i), {}, [this, i] {
                                               if (!oFactor) return;
                                               oFactor->setCurrentIndex(i - 1);
                                               factorChosen();
@@ -187,11 +189,13 @@ void TPreview::BuildMenu() {
         aFactor[size_t(i - 1)]->setCheckable(true);
     }
     page->addSeparator();
-    oMenuTwoPages = menuItem(page, QStringLiteral("&Dos páginas"), QStringLiteral("Previsualización en dos páginas"),
-                             QStringLiteral("TwoPages2"), [this] { TwoPages(true); });
+    oMenuTwoPages =
+        menuItem(page, QStringLiteral("&Dos páginas"), QStringLiteral("Previsualización en dos páginas"),
+                 QStringLiteral("TwoPages2"), [this] { TwoPages(true); });
     oMenuTwoPages->setEnabled(pageCount() > 1);
-    oMenuOnePage = menuItem(page, QStringLiteral("Una &página"), QStringLiteral("Previsualización en una página"),
-                            QStringLiteral("onepage2"), [this] { TwoPages(true); });
+    oMenuOnePage =
+        menuItem(page, QStringLiteral("Una &página"), QStringLiteral("Previsualización en una página"),
+                 QStringLiteral("onepage2"), [this] { TwoPages(true); });
     oMenuUnZoom->setEnabled(false);
     oMenuOnePage->setEnabled(false);
 }

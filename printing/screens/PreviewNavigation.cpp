@@ -26,8 +26,8 @@ void TPreview::showPage(int n, bool blankAfterColon) {
     const QStringList& files = oDevice.pageFiles();
     oMeta1->setPage(files.at(n - 1));
     if (oPage)
-        oPage->setText(cPageNum + (blankAfterColon ? QStringLiteral(" ") : QString()) + QString::number(nPage) +
-                       QStringLiteral(" / ") + QString::number(pageCount()));
+        oPage->setText(cPageNum + (blankAfterColon ? QStringLiteral(" ") : QString()) +
+                       QString::number(nPage) + QStringLiteral(" / ") + QString::number(pageCount()));
     if (lTwoPages) oMeta2->setPage(n < files.size() ? files.at(n) : QString());
     oMeta1->setFocus();
 }
@@ -192,18 +192,28 @@ void TPreview::HScroll(int direction, bool pageStep, int position) {
 void TPreview::CheckKey(int key) {
     using namespace kit::vk;
     if (!lZoom) {
-        if (key == Home) TopPage();
-        else if (key == End) BottomPage();
-        else if (key == Prior) PrevPage();
-        else if (key == Next) NextPage();
+        if (key == Home)
+            TopPage();
+        else if (key == End)
+            BottomPage();
+        else if (key == Prior)
+            PrevPage();
+        else if (key == Next)
+            NextPage();
         return;
     }
-    if (key == Up) VScroll(1);
-    else if (key == Prior) VScroll(1, true);
-    else if (key == Down) VScroll(2);
-    else if (key == Next) VScroll(2, true);
-    else if (key == Left && hScrollBar->maximum() > 0) HScroll(1);
-    else if (key == Right && hScrollBar->maximum() > 0) HScroll(2);
+    if (key == Up)
+        VScroll(1);
+    else if (key == Prior)
+        VScroll(1, true);
+    else if (key == Down)
+        VScroll(2);
+    else if (key == Next)
+        VScroll(2, true);
+    else if (key == Left && hScrollBar->maximum() > 0)
+        HScroll(1);
+    else if (key == Right && hScrollBar->maximum() > 0)
+        HScroll(2);
     else if (key == Home) {
         for (QScrollBar* bar : {vScrollBar.data(), hScrollBar.data()}) {
             const QSignalBlocker quiet(bar);
@@ -225,8 +235,10 @@ void TPreview::CheckMouseWheel(int keys, int delta) {
     const bool middle = (keys & kMiddleButton) != 0;
     if (!lZoom) {
         if (middle) {
-            if (delta > 0) TopPage();
-            else BottomPage();
+            if (delta > 0)
+                TopPage();
+            else
+                BottomPage();
         } else if (delta > 0) {
             PrevPage();
         } else {

@@ -53,7 +53,8 @@ QMenu* TPreview::PrintersMenu() {
             kit::guarded([&] {
                 if (!SelPrinter(name)) {
                     item->setChecked(false);
-                    for (QAction* other : menu->actions()) other->setChecked(sameName(other->text(), jobPrinter(oDevice)));
+                    for (QAction* other : menu->actions())
+                        other->setChecked(sameName(other->text(), jobPrinter(oDevice)));
                     return;
                 }
                 for (QAction* other : menu->actions()) other->setChecked(other == item);
@@ -85,12 +86,14 @@ void TPreview::PrintPage() {
         std::vector<QRect> radios;
         for (int i = 0; i < 3; ++i) radios.push_back(du.rect(18, 18 + 12 * i, 80, 10));
         kit::RadioGroup& range = kit::RadioGroup::create(
-            *dialog, radios, {QStringLiteral("Todo"), QStringLiteral("Página actual"), QStringLiteral("Páginas")},
+            *dialog, radios,
+            {QStringLiteral("Todo"), QStringLiteral("Página actual"), QStringLiteral("Páginas")},
             {101, 102, 103});
         range.bind(kit::Binding<int>::to(option));
         kit::Say::create(*dialog, du.rect(30, 61, 22, 10), QStringLiteral("Desde"));
         kit::Get& fromField = kit::Get::create(*dialog, du.rect(53, 60, 22, 11), 111);
-        fromField.bind(kit::Binding<runtime::Value>::to(fromValue), 5, 0).setPicture(QStringLiteral("@K 99999"));
+        fromField.bind(kit::Binding<runtime::Value>::to(fromValue), 5, 0)
+            .setPicture(QStringLiteral("@K 99999"));
         kit::Say::create(*dialog, du.rect(80, 61, 22, 10), QStringLiteral("Hasta"));
         kit::Get& toField = kit::Get::create(*dialog, du.rect(103, 60, 22, 11), 112);
         toField.bind(kit::Binding<runtime::Value>::to(toValue), 5, 0).setPicture(QStringLiteral("@K 99999"));
@@ -115,7 +118,8 @@ void TPreview::PrintPage() {
             accepted = true;
             dialog->end(true);
         });
-        kit::Button& cancel = kit::Button::create(*dialog, du.rect(152, 28, 42, 14), QStringLiteral("&Cancelar"), 2);
+        kit::Button& cancel =
+            kit::Button::create(*dialog, du.rect(152, 28, 42, 14), QStringLiteral("&Cancelar"), 2);
         cancel.setCancel(true);
         cancel.onClick([&] { dialog->end(false); });
         dialog->run();
@@ -138,8 +142,9 @@ void TPreview::PrintPrv(int option, int from, int to) {
     const bool printed = !oDevice.isVirtual() && oDevice.printPages(pages);
     QApplication::restoreOverrideCursor();
     if (!printed)
-        kit::MsgStop(QStringLiteral("No se ha podido imprimir en ") + oDevice.printerName() + QStringLiteral("."),
-                     QStringLiteral("Impresora"));
+        kit::MsgStop(
+            QStringLiteral("No se ha podido imprimir en ") + oDevice.printerName() + QStringLiteral("."),
+            QStringLiteral("Impresora"));
 }
 
 }  // namespace printing
