@@ -42,20 +42,25 @@ QMenuBar* QZMENU() {
     kit::MenuBar& bar = *holder;
 
     kit::Menu& data = bar.popup(QStringLiteral("&Datos de..."));
-    data.item(QStringLiteral("&Trabajadoras (lista completa)"), hookUnlessPreview(&PanelCommands::workersList, QStringLiteral("Datos de Trabajadoras")),
+    data.item(QStringLiteral("&Trabajadoras (lista completa)"),
+              hookUnlessPreview(&PanelCommands::workersList, QStringLiteral("Datos de Trabajadoras")),
               QStringLiteral("TRABAJA"));
     data.separator();
-    data.item(QStringLiteral("Tablas por &año (tramos, tipos, SMI)"), hookUnlessPreview(&PanelCommands::ratesList, QStringLiteral("Tablas por año")),
+    data.item(QStringLiteral("Tablas por &año (tramos, tipos, SMI)"),
+              hookUnlessPreview(&PanelCommands::ratesList, QStringLiteral("Tablas por año")),
               QStringLiteral("ESCUDO2"));
     data.separator();
     data.item(QStringLiteral("&Ruta de los datos de velarno..."), hook(&PanelCommands::siblingFolder),
               QStringLiteral("OPEN"));
     data.separator();
-    data.item(QStringLiteral("&Regenerar todos los índices..."), hookUnlessPreview(&PanelCommands::reindex, QStringLiteral("Regenerar índices")),
+    data.item(QStringLiteral("&Regenerar todos los índices..."),
+              hookUnlessPreview(&PanelCommands::reindex, QStringLiteral("Regenerar índices")),
               QStringLiteral("MODIFICAR"));
-    data.item(QStringLiteral("&Copia de seguridad (zip)..."), hookUnlessPreview(&PanelCommands::backup, QStringLiteral("Copia de seguridad")),
+    data.item(QStringLiteral("&Copia de seguridad (zip)..."),
+              hookUnlessPreview(&PanelCommands::backup, QStringLiteral("Copia de seguridad")),
               QStringLiteral("CANDADO"));
-    data.item(QStringLiteral("&Restaurar copia de seguridad..."), hookUnlessPreview(&PanelCommands::restore, QStringLiteral("Restaurar")),
+    data.item(QStringLiteral("&Restaurar copia de seguridad..."),
+              hookUnlessPreview(&PanelCommands::restore, QStringLiteral("Restaurar")),
               QStringLiteral("UNDO"));
     data.separator();
     data.item(

@@ -22,7 +22,8 @@ class PagePainter : public ::testing::Test {
 protected:
     void SetUp() override {
         // Every character is 100 pixels wide, so widths are easy to reason about.
-        printer_.setTextWidth([](const QString& text, const kit::PrinterFont&) { return int(text.size()) * 100; });
+        printer_.setTextWidth(
+            [](const QString& text, const kit::PrinterFont&) { return int(text.size()) * 100; });
         job_ = kit::startPrintJob(QStringLiteral("Prueba"));
         small_ = job_->createFont(QStringLiteral("Arial"), 67, false);
         big_ = job_->createFont(QStringLiteral("Arial"), 83, true);
@@ -70,10 +71,17 @@ TEST_F(PagePainter, TextWrapsOnceAtTheLongestHeadThatFits) {
     };
     const std::vector<Case> cases = {
         {"exact width keeps its alignment", "ABCDEF", 72, 'R', {line("ABCDEF", "R", top)}},
-        {"one wrap: head left, rest aligned", "ABCDEFGH", 72, 'R', {line("ABCDEF", "L", top), line("GH", "R", below)}},
+        {"one wrap: head left, rest aligned",
+         "ABCDEFGH",
+         72,
+         'R',
+         {line("ABCDEF", "L", top), line("GH", "R", below)}},
         {"centred rest", "ABCDEFGHIJ", 72, 'C', {line("ABCDEF", "L", top), line("GHIJ", "C", below)}},
         {"a break inside a word", "ABC DEFGH", 72, 'L', {line("ABC DE", "L", top), line("FGH", "L", below)}},
-        {"the rest is never wrapped again", "ABCDEFGHIJKLMNO", 72, 'L',
+        {"the rest is never wrapped again",
+         "ABCDEFGHIJKLMNO",
+         72,
+         'L',
          {line("ABCDEF", "L", top), line("GHIJKLMNO", "L", below)}},
     };
     for (const Case& c : cases) {
@@ -111,11 +119,12 @@ TEST_F(PagePainter, BoxesOutlineAndEveryOtherKindIsALine) {
     QZRO(page, 'L', 100, 300, 300, 0, {}, 8, 'L');
     QZRO(page, 'Z', 100, 300, 0, 100, {}, 0, 'L');
     const QString x1 = QString::number(xPixels(100)), x2 = QString::number(xPixels(400));
-    EXPECT_EQ(paint(page), (QStringList{
-                               QStringLiteral("box %1 %2 %3 %4 /8").arg(x1).arg(yPixels(200)).arg(x2).arg(yPixels(250)),
-                               QStringLiteral("line %1 %2 %3 %2 /8").arg(x1).arg(yPixels(300)).arg(x2),
-                               QStringLiteral("line %1 %2 %1 %3 /8").arg(x1).arg(yPixels(300)).arg(yPixels(400)),
-                           }));
+    EXPECT_EQ(paint(page),
+              (QStringList{
+                  QStringLiteral("box %1 %2 %3 %4 /8").arg(x1).arg(yPixels(200)).arg(x2).arg(yPixels(250)),
+                  QStringLiteral("line %1 %2 %3 %2 /8").arg(x1).arg(yPixels(300)).arg(x2),
+                  QStringLiteral("line %1 %2 %1 %3 /8").arg(x1).arg(yPixels(300)).arg(yPixels(400)),
+              }));
 }
 
 TEST_F(PagePainter, ImagesGoIntoTheirRectangleInCentimetres) {
@@ -144,10 +153,10 @@ TEST_F(PagePainter, ASignatureThatCannotBeDrawnIsLoggedAndShownAndThePageGoesOn)
     printer_.failImage(file);
     {
         kit::MessageScript script;
-        script.info(QStringLiteral("Recibo"), QStringLiteral("No se ha podido dibujar la firma del empleador/a.") +
-                                                  runtime::kCrLf +
-                                                  QStringLiteral("El recibo conserva el espacio para firmar. Revise la "
-                                                                 "imagen."));
+        script.info(QStringLiteral("Recibo"),
+                    QStringLiteral("No se ha podido dibujar la firma del empleador/a.") + runtime::kCrLf +
+                        QStringLiteral("El recibo conserva el espacio para firmar. Revise la "
+                                       "imagen."));
         PrintPage page;
         QZRO(page, 'I', 72, 144, 144, 72, file, 8, 'L');
         QZRO(page, 'L', 0, 0, 72, 0, {}, 8, 'L');
@@ -159,20 +168,26 @@ TEST_F(PagePainter, ASignatureThatCannotBeDrawnIsLoggedAndShownAndThePageGoesOn)
     QFile log(folder.filePath(QStringLiteral("qz_import.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" Firma no dibujada: ") + file + QStringLiteral("\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" Firma no dibujada: ") + file + QStringLiteral("\r\n")))
+        << text.toStdString();
     QDir::setCurrent(previous);
 }
 
 TEST(AmountText, TwoDecimalsCommaAndThousandPoints) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234.5", "1.234,50"},          {"0", "0,00"},
-        {"-5", "-5,00"},                 {"0.005", "0,01"},
-        {"-0.004", "0,00"},              {"999999.99", "999.999,99"},
-        {"1000000", "1.000.000,00"},     {"-1234567.891", "-1.234.567,89"},
+        {"1234.5", "1.234,50"},
+        {"0", "0,00"},
+        {"-5", "-5,00"},
+        {"0.005", "0,01"},
+        {"-0.004", "0,00"},
+        {"999999.99", "999.999,99"},
+        {"1000000", "1.000.000,00"},
+        {"-1234567.891", "-1.234.567,89"},
         {"12345678.995", "12.345.679,00"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(QZRNUM(runtime::Decimal::fromString(QString::fromLatin1(value))), QString::fromLatin1(text)) << value;
+        EXPECT_EQ(QZRNUM(runtime::Decimal::fromString(QString::fromLatin1(value))), QString::fromLatin1(text))
+            << value;
 }
 
 }  // namespace

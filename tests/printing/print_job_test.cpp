@@ -33,9 +33,19 @@ TEST(PrintJob, RunsTheStepsInOrderAndWaitsForThePreview) {
         EXPECT_EQ(job.device().nHorzRes, 6816);  // landscape: the device's axes swapped
     });
     EXPECT_TRUE(printDocument(twoPageList()));
-    const QStringList expected = {
-        "start Listado de trabajadoras", "paper 9", "orientation 2", "font Arial 67", "font Arial 83 bold", "pen 8",
-        "startPage", "line 0 0 501 0 /8", "endPage", "startPage", "box 0 0 501 498 /8", "endPage", "end"};
+    const QStringList expected = {"start Listado de trabajadoras",
+                                  "paper 9",
+                                  "orientation 2",
+                                  "font Arial 67",
+                                  "font Arial 83 bold",
+                                  "pen 8",
+                                  "startPage",
+                                  "line 0 0 501 0 /8",
+                                  "endPage",
+                                  "startPage",
+                                  "box 0 0 501 498 /8",
+                                  "endPage",
+                                  "end"};
     EXPECT_EQ(printer.calls(), expected);
     EXPECT_EQ(seenAtPreview, expected.mid(0, expected.size() - 1));
 }
@@ -44,8 +54,10 @@ TEST(PrintJob, WithoutADeviceShowsTheStopBoxAndDrawsNothing) {
     kit::RecordingPrinter printer;
     printer.setNoDevice(true);
     kit::MessageScript script;
-    script.stop(QStringLiteral("Listado"),
-                QStringLiteral("No se ha podido abrir el dispositivo para la vista previa. Revise la impresora instalada."));
+    script.stop(
+        QStringLiteral("Listado"),
+        QStringLiteral(
+            "No se ha podido abrir el dispositivo para la vista previa. Revise la impresora instalada."));
     EXPECT_FALSE(printDocument(twoPageList()));
     EXPECT_EQ(printer.calls(), (QStringList{"start Listado de trabajadoras", "end"}));
 }

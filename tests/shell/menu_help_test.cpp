@@ -19,6 +19,7 @@
 #include "kit/controls/Button.h"
 #include "kit/services/HandOff.h"
 #include "kit/services/MessageScript.h"
+#include "printing/PreviewGuard.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Clock.h"
 #include "shell/About.h"
@@ -26,7 +27,6 @@
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
 #include "shell/Nodira.h"
-#include "printing/PreviewGuard.h"
 #include "shell/PanelActions.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
@@ -331,17 +331,19 @@ TEST(MainMenu, CommandsThatReopenTheTablesWaitForAnOpenPreview) {
     {
         const printing::OpenPreviewScope preview;
         kit::MessageScript script;
-        for (const char* title :
-             {"Datos de Trabajadoras", "Tablas por año", "Regenerar índices", "Copia de seguridad", "Restaurar"})
+        for (const char* title : {"Datos de Trabajadoras", "Tablas por año", "Regenerar índices",
+                                  "Copia de seguridad", "Restaurar"})
             script.info(QString::fromUtf8(title), QStringLiteral("Cierre antes la vista previa."));
         script.info(QStringLiteral("Nóminas"), QStringLiteral("Cierre antes la vista previa."));
         for (const MenuItem& item : itemsOf(bar.get()))
-            if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir") item.action->trigger();
+            if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir")
+                item.action->trigger();
         EXPECT_FALSE(shell::QZPRNOMNUEVA());
     }
     EXPECT_EQ(reached, QStringList{"sibling"});  // the sibling folder's path touches no open table
     reached.clear();
     for (const MenuItem& item : itemsOf(bar.get()))
-        if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir") item.action->trigger();
+        if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir")
+            item.action->trigger();
     EXPECT_EQ(reached, (QStringList{"workers", "rates", "sibling", "reindex", "backup", "restore"}));
 }

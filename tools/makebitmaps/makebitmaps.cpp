@@ -321,7 +321,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources");
     const QString dir = root + QStringLiteral("/bitmaps");
-    const QString kitDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : root + QStringLiteral("/../kit/bitmaps");
+    const QString kitDir =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : root + QStringLiteral("/../kit/bitmaps");
     QDir().mkpath(kitDir);
     for (const auto& [name, draw] : kitGlyphs()) save(kitDir, name, 24, 24, draw);
     for (const char* sub : {"/bitmaps", "/icons", "/cursors"}) QDir().mkpath(root + QLatin1String(sub));

@@ -24,7 +24,8 @@
 namespace printing_tests {
 
 // Each page: its number in big letters, a box and a rule.
-inline printing::PrintedDocument document(int pages, kit::PageOrientation orientation = kit::PageOrientation::Portrait,
+inline printing::PrintedDocument document(int pages,
+                                          kit::PageOrientation orientation = kit::PageOrientation::Portrait,
                                           const QString& title = QStringLiteral("Documento de prueba")) {
     printing::PrintedDocument doc;
     doc.title = title;
@@ -33,10 +34,12 @@ inline printing::PrintedDocument document(int pages, kit::PageOrientation orient
     doc.messageTitle = QStringLiteral("Listado");
     for (int n = 1; n <= pages; ++n) {
         printing::PrintPage& page = doc.pages.emplace_back();
-        printing::QZRO(page, 'T', 72, 100, 400, 0, QStringLiteral("Pagina %1 de %2").arg(n).arg(pages), 10, 'L');
+        printing::QZRO(page, 'T', 72, 100, 400, 0, QStringLiteral("Pagina %1 de %2").arg(n).arg(pages), 10,
+                       'L');
         printing::QZRO(page, 'B', 60, 120, 420, 200, {}, 8, 'L');
         printing::QZRO(page, 'L', 60, 340, 420, 0, {}, 8, 'L');
-        printing::QZRO(page, 'T', 72, 360, 400, 0, QStringLiteral("Importe %1").arg(printing::QZRNUM(1234)), 8, 'R');
+        printing::QZRO(page, 'T', 72, 360, 400, 0, QStringLiteral("Importe %1").arg(printing::QZRNUM(1234)),
+                       8, 'R');
     }
     return doc;
 }
@@ -57,7 +60,8 @@ protected:
 
     // Prints the document; inside its preview runs body, then the preview is closed unless body
     // closed it. Answers whether the job had a device.
-    bool inPreview(const printing::PrintedDocument& doc, const std::function<void(printing::TPreview&)>& body) {
+    bool inPreview(const printing::PrintedDocument& doc,
+                   const std::function<void(printing::TPreview&)>& body) {
         kit::setPreviewHook([this, body](kit::PagePrinter& job) {
             printing::TPreview preview(job);
             job.preview = &preview;

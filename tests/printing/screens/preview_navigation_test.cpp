@@ -42,43 +42,68 @@ TEST_F(PreviewTest, NavigationZoomAndScrolling) {
     using namespace kit::vk;
     const std::vector<NavigationCase> cases = {
         {"next", [](TPreview& p) { p.NextPage(); }, {2, false, false, 1, 0, 0, 0, 0, kLabel + "2 / 5", 0}},
-        {"next then previous", [](TPreview& p) { p.NextPage(), p.NextPage(), p.PrevPage(); },
+        {"next then previous",
+         [](TPreview& p) { p.NextPage(), p.NextPage(), p.PrevPage(); },
          {2, false, false, 1, 0, 0, 0, 0, kLabel + "2 / 5", 0}},
-        {"go to a page", [](TPreview& p) { EXPECT_TRUE(p.GoPage(2)); }, {2, false, false, 1, 0, 0, 0, 0, kLabel + " 2 / 5", 0}},
-        {"go beyond the last", [](TPreview& p) { EXPECT_FALSE(p.GoPage(6)); EXPECT_FALSE(p.GoPage(0)); },
+        {"go to a page",
+         [](TPreview& p) { EXPECT_TRUE(p.GoPage(2)); },
+         {2, false, false, 1, 0, 0, 0, 0, kLabel + " 2 / 5", 0}},
+        {"go beyond the last",
+         [](TPreview& p) {
+             EXPECT_FALSE(p.GoPage(6));
+             EXPECT_FALSE(p.GoPage(0));
+         },
          {1, false, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 2}},
-        {"last then first", [](TPreview& p) { p.BottomPage(), p.TopPage(); }, {1, false, false, 1, 0, 0, 0, 0, kLabel + " 1 / 5", 0}},
-        {"previous and first on the first page", [](TPreview& p) { p.PrevPage(), p.TopPage(); },
-         {1, false, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 2}},
-        {"next and last on the last page", [](TPreview& p) { p.BottomPage(), p.NextPage(), p.BottomPage(); },
-         {5, false, false, 1, 0, 0, 0, 0, kLabel + " 5 / 5", 2}},
-        {"the page list", [](TPreview& p) { p.oLvw->itemClicked(p.oLvw->item(3)); },
-         {4, false, false, 1, 0, 0, 0, 0, kLabel + " 4 / 5", 0}},
-        {"two pages on page 3, then next", [](TPreview& p) { p.GoPage(3), p.barButtons[5]->trigger(), p.NextPage(); },
-         {4, true, false, 1, 0, 0, 0, 0, kLabel + "4 / 5", 0, 5}},
-        {"two pages on the last page", [](TPreview& p) { p.TwoPages(), p.BottomPage(); },
-         {5, true, false, 1, 0, 0, 0, 0, kLabel + " 5 / 5", 0, 0}},
-        {"zoom from two pages returns to one", [](TPreview& p) { p.TwoPages(), p.Zoom(); },
-         {1, false, true, 1, 1, 20, 0, 0, kLabel + "1 / 5", 0}},
-        {"two pages from zoom leaves zoom", [](TPreview& p) { p.Zoom(), p.TwoPages(); },
-         {1, true, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 0, 2}},
-        {"factor 3 while not zoomed zooms in", [](TPreview& p) { p.aFactor[2]->trigger(); },
-         {1, false, true, 3, 1, 60, 1, 60, kLabel + "1 / 5", 0}},
-        {"zooming out puts the factor back to 1", [](TPreview& p) { p.aFactor[2]->trigger(), p.Zoom(); },
-         {1, false, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 0}},
-        {"the factor box", [](TPreview& p) { p.oFactor->setCurrentIndex(4), p.oFactor->activated(4); },
-         {1, false, true, 5, 1, 100, 1, 100, kLabel + "1 / 5", 0}},
-        {"keys unzoomed", [](TPreview& p) { p.CheckKey(Next), p.CheckKey(Next), p.CheckKey(Prior), p.CheckKey(End); },
-         {5, false, false, 1, 0, 0, 0, 0, kLabel + " 5 / 5", 0}},
-        {"home unzoomed on the first page", [](TPreview& p) { p.CheckKey(Home); },
-         {1, false, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 1}},
-        {"wheel away shows the previous page", [](TPreview& p) { p.GoPage(3), p.CheckMouseWheel(0, 120); },
-         {2, false, false, 1, 0, 0, 0, 0, kLabel + "2 / 5", 0}},
-        {"wheel towards shows the next page", [](TPreview& p) { p.CheckMouseWheel(0, -120); },
-         {2, false, false, 1, 0, 0, 0, 0, kLabel + "2 / 5", 0}},
-        {"wheel away with the middle button: first page", [](TPreview& p) { p.GoPage(3), p.CheckMouseWheel(16, 120); },
+        {"last then first",
+         [](TPreview& p) { p.BottomPage(), p.TopPage(); },
          {1, false, false, 1, 0, 0, 0, 0, kLabel + " 1 / 5", 0}},
-        {"wheel towards with the middle button: last page", [](TPreview& p) { p.CheckMouseWheel(16, -120); },
+        {"previous and first on the first page",
+         [](TPreview& p) { p.PrevPage(), p.TopPage(); },
+         {1, false, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 2}},
+        {"next and last on the last page",
+         [](TPreview& p) { p.BottomPage(), p.NextPage(), p.BottomPage(); },
+         {5, false, false, 1, 0, 0, 0, 0, kLabel + " 5 / 5", 2}},
+        {"the page list",
+         [](TPreview& p) { p.oLvw->itemClicked(p.oLvw->item(3)); },
+         {4, false, false, 1, 0, 0, 0, 0, kLabel + " 4 / 5", 0}},
+        {"two pages on page 3, then next",
+         [](TPreview& p) { p.GoPage(3), p.barButtons[5]->trigger(), p.NextPage(); },
+         {4, true, false, 1, 0, 0, 0, 0, kLabel + "4 / 5", 0, 5}},
+        {"two pages on the last page",
+         [](TPreview& p) { p.TwoPages(), p.BottomPage(); },
+         {5, true, false, 1, 0, 0, 0, 0, kLabel + " 5 / 5", 0, 0}},
+        {"zoom from two pages returns to one",
+         [](TPreview& p) { p.TwoPages(), p.Zoom(); },
+         {1, false, true, 1, 1, 20, 0, 0, kLabel + "1 / 5", 0}},
+        {"two pages from zoom leaves zoom",
+         [](TPreview& p) { p.Zoom(), p.TwoPages(); },
+         {1, true, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 0, 2}},
+        {"factor 3 while not zoomed zooms in",
+         [](TPreview& p) { p.aFactor[2]->trigger(); },
+         {1, false, true, 3, 1, 60, 1, 60, kLabel + "1 / 5", 0}},
+        {"zooming out puts the factor back to 1",
+         [](TPreview& p) { p.aFactor[2]->trigger(), p.Zoom(); },
+         {1, false, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 0}},
+        {"the factor box",
+         [](TPreview& p) { p.oFactor->setCurrentIndex(4), p.oFactor->activated(4); },
+         {1, false, true, 5, 1, 100, 1, 100, kLabel + "1 / 5", 0}},
+        {"keys unzoomed",
+         [](TPreview& p) { p.CheckKey(Next), p.CheckKey(Next), p.CheckKey(Prior), p.CheckKey(End); },
+         {5, false, false, 1, 0, 0, 0, 0, kLabel + " 5 / 5", 0}},
+        {"home unzoomed on the first page",
+         [](TPreview& p) { p.CheckKey(Home); },
+         {1, false, false, 1, 0, 0, 0, 0, kLabel + "1 / 5", 1}},
+        {"wheel away shows the previous page",
+         [](TPreview& p) { p.GoPage(3), p.CheckMouseWheel(0, 120); },
+         {2, false, false, 1, 0, 0, 0, 0, kLabel + "2 / 5", 0}},
+        {"wheel towards shows the next page",
+         [](TPreview& p) { p.CheckMouseWheel(0, -120); },
+         {2, false, false, 1, 0, 0, 0, 0, kLabel + "2 / 5", 0}},
+        {"wheel away with the middle button: first page",
+         [](TPreview& p) { p.GoPage(3), p.CheckMouseWheel(16, 120); },
+         {1, false, false, 1, 0, 0, 0, 0, kLabel + " 1 / 5", 0}},
+        {"wheel towards with the middle button: last page",
+         [](TPreview& p) { p.CheckMouseWheel(16, -120); },
          {5, false, false, 1, 0, 0, 0, 0, kLabel + " 5 / 5", 0}},
     };
     for (const NavigationCase& c : cases) {
@@ -110,7 +135,8 @@ TEST_F(PreviewTest, NavigationZoomAndScrolling) {
             EXPECT_EQ(preview.oMenuUnZoom->isEnabled(), e.zoom) << c.name;
             EXPECT_EQ(preview.barButtons[4]->toolTip(), e.zoom ? "Normal" : "Aumentar") << c.name;
             EXPECT_EQ(preview.barButtons[5]->toolTip(), e.twoPages ? "Una página" : "Dos páginas") << c.name;
-            for (int i = 0; i < 9; ++i) EXPECT_EQ(preview.aFactor[i]->isChecked(), i + 1 == e.factor) << c.name;
+            for (int i = 0; i < 9; ++i)
+                EXPECT_EQ(preview.aFactor[i]->isChecked(), i + 1 == e.factor) << c.name;
         });
         EXPECT_EQ(beeps, c.expected.beeps) << c.name;
     }
@@ -141,7 +167,8 @@ TEST_F(PreviewTest, ScrollingTheZoomedPage) {
         preview.CheckKey(End);
         EXPECT_EQ(preview.vScrollBar->value(), 20);
         // INT(nVertRes / 20) pixels per position, the last position 19 steps down.
-        EXPECT_DOUBLE_EQ(preview.oMeta1->originY(), double(step * 19) / preview.oDevice.device().nVertRes * 10);
+        EXPECT_DOUBLE_EQ(preview.oMeta1->originY(),
+                         double(step * 19) / preview.oDevice.device().nVertRes * 10);
         EXPECT_EQ(preview.oMeta1->originX(), 0);  // an empty horizontal range leaves its origin at 0
         preview.CheckKey(Home);
         EXPECT_EQ(preview.vScrollBar->value(), 1);
@@ -163,12 +190,12 @@ TEST_F(PreviewTest, KeysAndWheelReachThePageView) {
         QKeyEvent next(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(preview.oMeta1, &next);
         EXPECT_EQ(preview.nPage, 2);
-        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(preview.oMeta1, &wheel);
         EXPECT_EQ(preview.nPage, 1);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(preview.oMeta1, &twice);
         EXPECT_TRUE(preview.lZoom);
         EXPECT_TRUE(preview.oLvw->isHidden());

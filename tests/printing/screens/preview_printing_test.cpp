@@ -32,7 +32,8 @@ protected:
         if (cups_.isEmpty()) GTEST_SKIP() << "no private CUPS (scripts/test starts one when run as root)";
         PreviewTest::SetUp();
         // Test programs run side by side: one at a time on the queues.
-        lock_ = ::open(QFile::encodeName(cups_ + "/tests.lock").constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        lock_ =
+            ::open(QFile::encodeName(cups_ + "/tests.lock").constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
         ASSERT_GE(lock_, 0);
         ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
         for (const char* queue : {"out-1", "out-2"}) {
@@ -79,7 +80,8 @@ protected:
         return jobs.isEmpty() ? QString() : spool.filePath(jobs.last());
     }
     static QString pageText(const QString& pdf, int page) {
-        return toolOutput("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"}).simplified();
+        return toolOutput("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
+            .simplified();
     }
     // The job titles the queues logged, in order.
     QStringList loggedTitles() const {
@@ -194,7 +196,8 @@ TEST_F(PrintingTest, AOnePageDocumentPrintsWithoutTheDialogUnderItsTitleCutTo31)
     });
     const QString pdf = nextPdf(1);
     EXPECT_EQ(info(pdf, "Pages"), "1");
-    EXPECT_TRUE(loggedTitles().contains(QStringLiteral("Certificado de retenciones I.R."))) << loggedTitles().join('|').toStdString();
+    EXPECT_TRUE(loggedTitles().contains(QStringLiteral("Certificado de retenciones I.R.")))
+        << loggedTitles().join('|').toStdString();
 }
 
 TEST_F(PrintingTest, AfterAChangeOfPrinterTheNewOnePrintsEveryPageOnItsOwnPaper) {

@@ -94,9 +94,20 @@ TEST_F(PreviewTest, TheWindowAndItsBar) {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Documento de prueba"));
         EXPECT_TRUE(window->isMaximized());
         EXPECT_EQ(preview.oPage->text(), QStringLiteral("Número de página:1 / 3"));
-        const QStringList tooltips = {"Primera", "Anterior", "Siguiente", "Ultima", "Aumentar", "Dos páginas",
-                                      "Imprimir", "Guardar como", "Exportar a PDF", "Enviar por email como PDF",
-                                      "Enviar por WhatsApp como PDF", "Exportar a MS Word", "Exportar a Excel", "Salir"};
+        const QStringList tooltips = {"Primera",
+                                      "Anterior",
+                                      "Siguiente",
+                                      "Ultima",
+                                      "Aumentar",
+                                      "Dos páginas",
+                                      "Imprimir",
+                                      "Guardar como",
+                                      "Exportar a PDF",
+                                      "Enviar por email como PDF",
+                                      "Enviar por WhatsApp como PDF",
+                                      "Exportar a MS Word",
+                                      "Exportar a Excel",
+                                      "Salir"};
         for (int i = 0; i < 14; ++i) {
             EXPECT_EQ(preview.barButtons[i]->toolTip(), tooltips[i]);
             EXPECT_EQ(preview.barButtons[i]->isEnabled(), i != 12) << i;  // Excel: no document carries one
@@ -131,7 +142,8 @@ TEST_F(PreviewTest, TheCloseBoxAndSalirBothDeleteEveryPageFile) {
             EXPECT_EQ(preview.oDevice.preview, nullptr);
         });
         ASSERT_EQ(seen.size(), 3);
-        for (const QString& file : seen) EXPECT_FALSE(QFile::exists(file)) << (closeBox ? "close box" : "Salir");
+        for (const QString& file : seen)
+            EXPECT_FALSE(QFile::exists(file)) << (closeBox ? "close box" : "Salir");
         EXPECT_FALSE(previewOpen());
     }
 }
