@@ -74,6 +74,7 @@ protected:
 private:
     void buildTitleBar(int width);
     void buildExplorerBar(int height);
+    void buildSearch(kit::ExplorerSection& section);
     void buildGrid();
     void QZESTILOLISTA();
     void placeGrid();
