@@ -21,6 +21,7 @@
 #include "payroll/ExcelExport.h"
 #include "records/ModuleState.h"
 #include "records/screens/FullListSource.h"
+#include "records/screens/GridDividers.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Database.h"
 
@@ -37,6 +38,7 @@ const QColor kBarBack(242, 245, 249);
 const QColor kEvenRow(228, 238, 250);
 const QColor kSelectedInk(28, 53, 83);
 const QColor kSelectedBack(220, 232, 249);
+const QColor kDivider(200, 208, 220);
 constexpr int kTitleHeight = 40;
 constexpr int kBarWidth = 250;
 constexpr int kBarMinimumHeight = 400;
@@ -254,13 +256,13 @@ void FullList::buildGrid() {
     browse_->setHeaderHeight(line * 3 / 2);
     browse_->setRowHeight(line * 3 / 2);
     browse_->setHeaderColors(kInk, kHeaderBack);
-    browse_->setDividers(QColor(200, 208, 220));
     browse_->setCurrentRowColors({kSelectedInk, kSelectedBack}, {kSelectedInk, kHeaderBack});
     // Positions in the order count from 1: the first row is odd.
     browse_->setRowColors([](int row) {
         return kit::RowColors{Qt::black, (row + 1) % 2 == 0 ? kEvenRow : QColor(Qt::white)};
     });
     browse_->setFrozenColumns(spec_.frozenColumns);
+    addWholeHeightDividers(*browse_, kDivider);
     browse_->onHeaderClick([this](int column) { QZORDEN(column); });
     if (spec_.searchCaption.isEmpty()) browse_->onDoubleClick([this] { editRateTable(); });
     view->horizontalHeader()->setContextMenuPolicy(Qt::PreventContextMenu);

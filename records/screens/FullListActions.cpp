@@ -64,17 +64,28 @@ void FullList::QZBUSCATECLA() {
 }
 
 void FullList::newRateTable() {
-    QZFICHA(spec_.table, true, QZCFG(spec_.table).newTitle);
-    redisplay();
-    showRecordCount();
-    browse_->setFocus();
+    afterForm([this] { QZFICHA(spec_.table, true, QZCFG(spec_.table).newTitle); });
 }
 
 void FullList::editRateTable() {
     standOnSelection();
-    QZFICHA(spec_.table, false, QZCFG(spec_.table).editTitle);
-    redisplay();
-    browse_->setFocus();
+    afterForm([this] { QZFICHA(spec_.table, false, QZCFG(spec_.table).editTitle); });
+}
+
+void FullList::afterForm(const std::function<void()>& form) {
+    // Whatever the form did, saved, cancelled or failed, the list shows the table as it is now.
+    const auto again = [this] {
+        redisplay();
+        showRecordCount();
+        browse_->setFocus();
+    };
+    try {
+        form();
+    } catch (...) {
+        again();
+        throw;
+    }
+    again();
 }
 
 void FullList::deleteRateTable() {
