@@ -23,6 +23,10 @@ bool PanelCommands::batchPayroll(const QString& month, const QString& relationKe
     return payroll::QZNOMLOTE(month, relationKey);
 }
 
+void PanelCommands::workersList() {
+    records::QZTRABAJADORAS();
+}
+
 void PanelCommands::ratesList() {
     records::QZTABLAS();
 }

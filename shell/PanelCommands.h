@@ -28,7 +28,7 @@ public:
     virtual bool batchPayroll(const QString& month, const QString& relationKey);
 
     // Menu items.
-    virtual void workersList() {}    // QZTRABAJADORAS
+    virtual void workersList();      // QZTRABAJADORAS
     virtual void ratesList();        // QZTABLAS
     virtual void siblingFolder() {}  // QZRUTAVELARNO
     virtual void reindex() {}        // QZPIDEREINDEX

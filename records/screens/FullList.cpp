@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QTableView>
 
 #include <cassert>
@@ -20,6 +21,7 @@
 #include "payroll/ExcelExport.h"
 #include "records/ModuleState.h"
 #include "records/screens/FullListSource.h"
+#include "records/screens/GridDividers.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Database.h"
 
@@ -36,6 +38,7 @@ const QColor kBarBack(242, 245, 249);
 const QColor kEvenRow(228, 238, 250);
 const QColor kSelectedInk(28, 53, 83);
 const QColor kSelectedBack(220, 232, 249);
+const QColor kDivider(200, 208, 220);
 constexpr int kTitleHeight = 40;
 constexpr int kBarWidth = 250;
 constexpr int kBarMinimumHeight = 400;
@@ -73,7 +76,9 @@ int columnWidth(const FullListColumn& column, const std::vector<dbf::FieldSpec>&
         for (const dbf::FieldSpec& field : fields)
             if (QString::fromStdString(field.name).compare(column.field, Qt::CaseInsensitive) == 0)
                 characters = qMin(field.width, 36);
-    return qMax(metrics.horizontalAdvance(column.header), metrics.averageCharWidth() * characters) + 16;
+    // Documents and numbers are digits, wider than the average letter.
+    const int character = qMax(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+    return qMax(metrics.horizontalAdvance(column.header), character * characters) + 16;
 }
 
 }  // namespace
@@ -81,7 +86,10 @@ int columnWidth(const FullListColumn& column, const std::vector<dbf::FieldSpec>&
 FullList* openFullList() {
     kit::MainWindow* window = kit::MainWindow::current();
     if (!window || !moduleState().FullBrowseOpen) return nullptr;
-    return window->client()->findChild<FullList*>(kListName, Qt::FindDirectChildrenOnly);
+    // FullList has no meta-object of its own: it is found by name and type.
+    for (QObject* child : window->client()->children())
+        if (auto* list = dynamic_cast<FullList*>(child); list && list->objectName() == kListName) return list;
+    return nullptr;
 }
 
 void QZBROWSEFIN() {
@@ -185,7 +193,10 @@ void FullList::buildExplorerBar(int height) {
                   {"", "", {}}});
     } else {
         addLinks(first, *this,
-                 {{"", "", {}}, {" Salir", "SALIR", [](FullList&) { QZBROWSEFIN(); }}, {"", "", {}}});
+                 {{" Listado", "IMPRIMIR", {}},
+                  {"", "", {}},
+                  {" Salir", "SALIR", [](FullList&) { QZBROWSEFIN(); }},
+                  {"", "", {}}});
     }
     count_ = new QLabel(first.head());
     count_->setGeometry(150, 4, 60, 18);
@@ -202,7 +213,25 @@ void FullList::buildExplorerBar(int height) {
             second, *this,
             {{" Exportar datos a Excel", "EXCEL", [](FullList&) { payroll::QZEXCELTABLA(); }}, {"", "", {}}});
     addBlankLinks(second, 3 + 6);
+    if (!rates) buildSearch(second);
     bar_->show();
+}
+
+void FullList::buildSearch(kit::ExplorerSection& section) {
+    // Placed from the top of the panel, whose title strip lies above the body.
+    const int titleHeight = section.head()->sizeHint().height();
+    caption_ = new QLabel(spec_.searchCaption, section.body());
+    caption_->setGeometry(18, 58 - titleHeight, 130, 17);
+    caption_->setAutoFillBackground(true);
+    // The bar's own margins leave the panel a little narrower than the bar: the box keeps inside it.
+    const QMargins margins = bar_->layout()->contentsMargins();
+    const int panelWidth = kBarWidth - margins.left() - margins.right();
+    auto* edit = new QLineEdit(section.body());
+    edit->setGeometry(150, 57 - titleHeight, qMin(90, panelWidth - 150 - 2), 18);
+    search_ = new kit::Get(edit);
+    search_->bind(kit::Binding<runtime::Value>::to(searchText_), kSearchLength);
+    search_->setPicture(QStringLiteral("@!"));
+    search_->onTextChanged([this] { QZBUSCATECLA(); });
 }
 
 void FullList::buildGrid() {
@@ -227,13 +256,13 @@ void FullList::buildGrid() {
     browse_->setHeaderHeight(line * 3 / 2);
     browse_->setRowHeight(line * 3 / 2);
     browse_->setHeaderColors(kInk, kHeaderBack);
-    browse_->setDividers(QColor(200, 208, 220));
     browse_->setCurrentRowColors({kSelectedInk, kSelectedBack}, {kSelectedInk, kHeaderBack});
     // Positions in the order count from 1: the first row is odd.
     browse_->setRowColors([](int row) {
         return kit::RowColors{Qt::black, (row + 1) % 2 == 0 ? kEvenRow : QColor(Qt::white)};
     });
     browse_->setFrozenColumns(spec_.frozenColumns);
+    addWholeHeightDividers(*browse_, kDivider);
     browse_->onHeaderClick([this](int column) { QZORDEN(column); });
     if (spec_.searchCaption.isEmpty()) browse_->onDoubleClick([this] { editRateTable(); });
     view->horizontalHeader()->setContextMenuPolicy(Qt::PreventContextMenu);

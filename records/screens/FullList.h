@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTableView>
 
+#include <functional>
+
 #include "kit/ExplorerBar.h"
 #include "kit/controls/Get.h"
 #include "records/FullLists.h"
@@ -74,11 +76,14 @@ protected:
 private:
     void buildTitleBar(int width);
     void buildExplorerBar(int height);
+    void buildSearch(kit::ExplorerSection& section);
     void buildGrid();
     void QZESTILOLISTA();
     void placeGrid();
     // Makes the grid's current row the table's record again (something may have moved it).
     void standOnSelection();
+    // Runs a record form, then redisplays the list and gives the grid the focus.
+    void afterForm(const std::function<void()>& form);
 
     const FullListSpec& spec_;
     QPointer<QWidget> client_;

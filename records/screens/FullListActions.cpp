@@ -47,22 +47,45 @@ void FullList::QZORDEN(int column) {
 
 void FullList::QZBUSCATECLA() {
     if (!search_) return;
-    seekSearchKey(Database::require(spec_.table), searchKey(search_->text()));
-    redisplay();
+    runtime::WorkArea& area = Database::require(spec_.table);
+    seekSearchKey(area, searchKey(search_->text()));
+    // The order is the same, so the rows are too unless the table changed meanwhile: the rows
+    // are walked again only when the record found is not among them (a walk of every record
+    // would cost more than a keystroke may take); the cells on screen are read again.
+    const int row = area.eof() ? -1 : source_->rowOfRecord(area.recNo());
+    if (row < 0) {
+        redisplay();
+        return;
+    }
+    source_->forgetCells();
+    browse_->goToRow(row, false);
+    browse_->view()->viewport()->update();
+    if (QTableView* frozen = browse_->frozenView()) frozen->viewport()->update();
 }
 
 void FullList::newRateTable() {
-    QZFICHA(spec_.table, true, QZCFG(spec_.table).newTitle);
-    redisplay();
-    showRecordCount();
-    browse_->setFocus();
+    afterForm([this] { QZFICHA(spec_.table, true, QZCFG(spec_.table).newTitle); });
 }
 
 void FullList::editRateTable() {
     standOnSelection();
-    QZFICHA(spec_.table, false, QZCFG(spec_.table).editTitle);
-    redisplay();
-    browse_->setFocus();
+    afterForm([this] { QZFICHA(spec_.table, false, QZCFG(spec_.table).editTitle); });
+}
+
+void FullList::afterForm(const std::function<void()>& form) {
+    // Whatever the form did, saved, cancelled or failed, the list shows the table as it is now.
+    const auto again = [this] {
+        redisplay();
+        showRecordCount();
+        browse_->setFocus();
+    };
+    try {
+        form();
+    } catch (...) {
+        again();
+        throw;
+    }
+    again();
 }
 
 void FullList::deleteRateTable() {

@@ -20,6 +20,8 @@ public:
 
     // Walks the current order again and forgets the cells read.
     void reload();
+    // Forgets the cells read, so that the rows on screen are read again; the rows stay.
+    void forgetCells() { cells_.clear(); }
 
     int rowCount() const override { return rows_.count(); }
     QString cell(int row, int column) const override;

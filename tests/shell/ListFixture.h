@@ -10,8 +10,10 @@
 #include <QTest>
 
 #include "PanelFixture.h"
+#include "kit/AppFonts.h"
 #include "kit/Browse.h"
 #include "kit/ExplorerBar.h"
+#include "kit/Fonts.h"
 #include "kit/ResourceLibrary.h"
 #include "records/ModuleState.h"
 #include "records/screens/FullList.h"
@@ -21,7 +23,12 @@ class ListFixture : public PanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
+        FontBand = kit::fontByPixels(QStringLiteral("Segoe UI"), 22, true);
         ASSERT_NE(kit::ResourceLibrary::load(QStringLiteral(NODIRA_BINARY_DIR "/QZ.DLL")), 0u);
+    }
+    void TearDown() override {
+        PanelFixture::TearDown();
+        FontBand.reset();
     }
 
     // The panel in a main window with the program's menu bar.
@@ -80,6 +87,15 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
         QTest::keyClick(target, key);
         settle();
+    }
+
+    // How many objects of that class the main window's client area holds directly (closed lists are gone).
+    template <class T>
+    int childrenOf() const {
+        int count = 0;
+        for (QObject* child : window_->client()->children())
+            if (dynamic_cast<T*>(child)) ++count;
+        return count;
     }
 
     static bool panelShown() {

@@ -5,10 +5,13 @@
 #include "kit/Dialog.h"
 #include "kit/DialogDriver.h"
 #include "kit/controls/Containers.h"
+#include "kit/services/HandOff.h"
 #include "kit/services/MessageScript.h"
+#include "kit/services/TempFolder.h"
 #include "payroll/OfficialTables.h"
 #include "records/screens/ControlMap.h"
 #include "runtime/Database.h"
+#include "tests/support/HeldTable.h"
 
 namespace {
 
@@ -203,6 +206,120 @@ TEST_F(RateListTest, AnEmptyTableCountsZeroAndPrintingIsPending) {
     clickLink(QStringLiteral(" Borrar"));
     EXPECT_TRUE(boxes.finished());
     EXPECT_EQ(countShown(), QStringLiteral("0000"));
+}
+
+TEST_F(RateListTest, DeletionAsksAndTheCountFollowsWhileTheYearHeaderKeepsTheOrder) {
+    prepareWithOfficialYears();
+    buildPanelWithMenu();
+    openRates();
+    ASSERT_EQ(grid().rowCount(), 2);
+    const QString question = QStringLiteral("Borrar el registro seleccionado?");
+
+    // " * Año" does nothing: the list keeps its order and its row.
+    clickRow(&grid(), 1);
+    clickHeader(0);
+    EXPECT_EQ(grid().currentRow(), 1);
+    EXPECT_EQ(Database::require(kRates).order(), QStringLiteral("ANYO"));
+
+    // "No" keeps the table.
+    kit::MessageScript boxes;
+    boxes.yesNo(QStringLiteral("Borrar"), question, false);
+    clickLink(QStringLiteral(" Borrar"));
+    EXPECT_EQ(column(0), (QStringList{"2025", "2026"}));
+
+    // Another workstation holding its lock keeps it too.
+    EXPECT_EQ(grid().currentRow(), 0);  // after " Borrar" the list stands on its first row
+    {
+        clickRow(&grid(), 1);
+        const uint32_t held = Database::require(kRates).recNo();
+        test_support::HeldTable other(
+            kRates, runtime::ShareMode::Shared, [held](runtime::WorkArea& area) { return area.rlock(held); },
+            QStringLiteral("OTRO"));
+        ASSERT_TRUE(other.held());
+        boxes.yesNo(QStringLiteral("Borrar"), question, true)
+            .stop(QStringLiteral("Error"), QStringLiteral("El registro está en uso por otro usuario."));
+        clickLink(QStringLiteral(" Borrar"));
+        EXPECT_EQ(column(0), (QStringList{"2025", "2026"}));
+        EXPECT_EQ(countShown(), QStringLiteral("0002"));
+    }
+
+    // "Yes" deletes the selected table; the list goes to its first row.
+    clickRow(&grid(), 1);
+    boxes.yesNo(QStringLiteral("Borrar"), question, true);
+    clickLink(QStringLiteral(" Borrar"));
+    EXPECT_EQ(column(0), QStringList{"2025"});
+    EXPECT_EQ(countShown(), QStringLiteral("0001"));
+    EXPECT_EQ(grid().currentRow(), 0);
+    boxes.yesNo(QStringLiteral("Borrar"), question, true);
+    clickLink(QStringLiteral(" Borrar"));
+    EXPECT_EQ(countShown(), QStringLiteral("0000"));
+    EXPECT_TRUE(boxes.finished());
+
+    // A new table counts again.
+    InNextDialog form([&](kit::Dialog& dialog) {
+        typeRateTable(dialog, QStringLiteral("2027"), QStringLiteral("01-01-2027"), QStringLiteral("23.60"));
+    });
+    clickLink(QStringLiteral(" Nueva"));
+    EXPECT_EQ(countShown(), QStringLiteral("0001"));
+    EXPECT_EQ(column(0), QStringList{"2027"});
+}
+
+TEST_F(RateListTest, TheSpreadsheetExportTakesEveryTableAndLeavesTheListAsItWas) {
+    prepareWithOfficialYears();
+    buildPanelWithMenu();
+    openRates();
+    clickRow(&grid(), 1);
+    QTemporaryDir temporary;
+    kit::TempFolderOverride folder(temporary.path());
+    kit::HandOffScript desktop;
+    desktop.registerApplication(
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+    kit::MessageScript boxes;  // no box on success
+    clickLink(QStringLiteral(" Exportar datos a Excel"));
+    ASSERT_EQ(desktop.targets().size(), 1);
+    EXPECT_TRUE(desktop.targets().first().endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(QFileInfo(desktop.targets().first()).size() > 0);
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(grid().currentRow(), 1);
+    EXPECT_EQ(gridCell(grid().currentRow(), 0), QStringLiteral("2026"));
+}
+
+TEST_F(RateListTest, TheLayoutAndColoursFollowTheTableAndTheGridFollowsTheWindow) {
+    prepareWithOfficialYears();
+    addWorker("0002", "ZAMORA, EVA", "00010002");  // two rows in each list
+    buildPanelWithMenu();
+    const QSize client = window_->client()->size();
+    for (const char* table : {"HTABLAS", "HTRABAJA"}) {
+        SCOPED_TRACE(table);
+        QString::fromLatin1(table) == kRates ? openRates() : openWorkers();
+        ASSERT_NE(list(), nullptr);
+        const QColor colour =
+            QString::fromLatin1(table) == kRates ? QColor(130, 40, 140) : QColor(46, 125, 50);
+        EXPECT_EQ(list()->titleBar()->geometry(), QRect(0, 0, client.width(), 40));
+        EXPECT_EQ(list()->titleBar()->palette().color(QPalette::Window), colour);
+        EXPECT_EQ(list()->explorerBar()->geometry(), QRect(0, 40, 250, qMax(client.height() - 40, 400)));
+        EXPECT_EQ(list()->explorerBar()->palette().color(QPalette::Window), QColor(242, 245, 249));
+        EXPECT_EQ(list()->recordCount()->palette().color(QPalette::Window), colour);
+        EXPECT_EQ(list()->recordCount()->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(grid().view()->geometry(), QRect(251, 40, client.width() - 251, client.height() - 60));
+        EXPECT_EQ(grid().frozenView()->isColumnHidden(1), false);
+        EXPECT_EQ(grid().frozenView()->isColumnHidden(2), true);
+        // Rows by their position in the order: the first is odd and white; the current row has its own.
+        grid().goToRow(1);
+        EXPECT_EQ(background(&grid(), 0), QColor(Qt::white));
+        EXPECT_EQ(background(&grid(), 1), grid().focused() ? QColor(220, 232, 249) : QColor(233, 239, 247));
+        EXPECT_EQ(grid().view()->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
+                  QColor(28, 53, 83));
+        grid().goToRow(0);
+        EXPECT_EQ(background(&grid(), 1), QColor(228, 238, 250));
+    }
+    // Only the grid follows the window's size.
+    const QRect bar = list()->explorerBar()->geometry();
+    window_->resize(window_->width() + 100, window_->height() + 50);
+    settle();
+    const QSize larger = window_->client()->size();
+    EXPECT_EQ(grid().view()->geometry(), QRect(251, 40, larger.width() - 251, larger.height() - 60));
+    EXPECT_EQ(list()->explorerBar()->geometry(), bar);
 }
 
 }  // namespace

@@ -216,6 +216,17 @@ std::map<QString, Draw> glyphs() {
         p.drawLine(9, 4, 9, 20);
         p.drawLine(15, 4, 15, 20);
     };
+    g["UTILES"] = [](QPainter& p) {
+        // A toolbox: the handle on the lid, the box and its clasp.
+        p.setPen(pen(kGrey));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(8.5, 3.5, 7, 5.5), 1.5, 1.5);
+        p.setBrush(kOrange);
+        p.drawRoundedRect(QRectF(3, 8, 18, 13), 2, 2);
+        p.drawLine(QPointF(3, 13), QPointF(21, 13));
+        p.setBrush(kYellow);
+        p.drawRect(QRectF(10, 11, 4, 4));
+    };
     g["WASA"] = [](QPainter& p) {
         p.setPen(pen(QColor(37, 160, 80)));
         p.setBrush(QColor(200, 240, 210));
