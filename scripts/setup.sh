@@ -10,6 +10,7 @@ NODIRA_PACKAGES=(
   zlib1g-dev libminizip-dev libxlsxwriter-dev
   xdg-utils unzip fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
+  libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )
 
 nodira_install_packages() {
