@@ -6,6 +6,7 @@
 #include "records/ModuleState.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
+#include "utilities/ModuleState.h"
 
 namespace shell {
 
@@ -37,6 +38,7 @@ void resetModuleStates() {
     payroll::resetModuleState();
     records::resetModuleState();
     printing::resetModuleState();
+    utilities::resetModuleState();
     resetModuleState();
 }
 

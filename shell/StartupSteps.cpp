@@ -4,6 +4,8 @@
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
+#include "utilities/screens/AgendaDialog.h"
+#include "utilities/screens/NoteDialog.h"
 
 namespace shell {
 
@@ -18,6 +20,14 @@ QMenuBar* StartupSteps::menu() {
 
 void StartupSteps::mainPanel() {
     QZPRINCIPAL();
+}
+
+void StartupSteps::todaysNote() {
+    utilities::QZINICIOAGENDA();
+}
+
+void StartupSteps::agenda() {
+    utilities::QZCALENDARIO();
 }
 
 }  // namespace shell
