@@ -96,6 +96,7 @@ Status CdxFile::discardChanges() {
 Status CdxFile::reload(uint32_t head) {
     Status s;
     cache_.clear();
+    ordered_.clear();
     ++generation_;
     freeHead_ = diskFreeHead_ = head;
     diskCounter_ = counter_;
@@ -166,6 +167,7 @@ Status CdxFile::writePage(uint32_t offset, const uint8_t* page) {
     auto& buf = cache_[offset];
     buf.assign(page, page + kPageLen);
     dirty_[offset] = true;
+    ordered_.erase(offset);
     return Status::ok();
 }
 

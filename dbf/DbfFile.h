@@ -13,6 +13,8 @@
 //   0x1A after the last record, written at close; readers must not expect it.
 // The record count used for navigation is (file size - header length) /
 // record length; the header count is only for checks that a file was cut.
+// A header whose lengths disagree with its descriptors is refused at opening,
+// and so is, for writing, one that counts more records than the file holds.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -113,12 +115,13 @@ public:
     Status sync();
 
     // Error helpers naming this file.
-    Status corrupt(const char* what) const;
+    Status corrupt(const std::string& what) const;
     Status ioError(const Status& s, int gen, int sub) const;
 
 private:
     DbfFile() = default;
     Status parseHeader(uint64_t fileSize);
+    Status checkRecordsPresent();
 
     std::string path_;
     Access access_ = Access::ReadOnly;

@@ -141,17 +141,24 @@ TEST_F(FixedDate, RecordCountComesFromTheFileSizeAndTheHeaderIsWrittenAtClose) {
     EXPECT_EQ(n, 3u);
     t.reset();
 
-    // A header count above the records present: navigation uses the size,
-    // the header count stays visible for the checks that a file was cut.
+    // A header count above the records present: read-only, navigation uses
+    // the size and the header count stays visible for the checks that a file
+    // was cut; for writing the table is refused.
     std::string bytes = readText(path);
     bytes[4] = 9;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    t = openTable(path);
+    OpenOptions ro;
+    ro.readOnly = true;
+    t = openTable(path, ro);
     ASSERT_TRUE(t->lastRec(&n));
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(t->headerCount(), 9u);
     ASSERT_TRUE(t->goBottom());
     EXPECT_EQ(t->recNo(), 3u);
+    t.reset();
+    Status s = Table::open(path, {}, &t);
+    EXPECT_EQ(s.genCode, EG_CORRUPTION);
+    EXPECT_EQ(s.fileName, path);
 }
 
 TEST_F(FixedDate, IndexFileOpensWhateverTheProductionFlagSays) {
