@@ -168,7 +168,10 @@ Status CdxTag::writeNode(uint32_t offset, const Node& node) {
     uint8_t page[kPageLen];
     if (!encodeNode(node, keyLen_, padByte(), page))
         return file_->corruption("tag " + name_ + ": node does not fit its page");
-    return file_->writePage(offset, page);
+    Status s = file_->writePage(offset, page);
+    // The entries were read in order and kept so by the change.
+    if (s && orderKnown()) file_->setOrderChecked(offset);
+    return s;
 }
 
 Status CdxTag::setLink(uint32_t offset, bool right, uint32_t value, uint32_t expected) {
@@ -182,7 +185,10 @@ Status CdxTag::setLink(uint32_t offset, bool right, uint32_t value, uint32_t exp
     uint8_t buf[kPageLen];
     std::memcpy(buf, p, kPageLen);
     putLE32(buf + (right ? 8 : 4), value);
-    return file_->writePage(offset, buf);
+    const bool checked = file_->orderChecked(offset);  // a link leaves the keys as they were
+    s = file_->writePage(offset, buf);
+    if (s && checked) file_->setOrderChecked(offset);
+    return s;
 }
 
 bool CdxTag::fits(const Node& node) const {

@@ -10,6 +10,7 @@ NODIRA_PACKAGES=(
   zlib1g-dev libminizip-dev libxlsxwriter-dev libxtst-dev libx11-dev
   xdg-utils fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 nodira_install_packages() {
