@@ -20,9 +20,6 @@ void put32(Bytes& b, size_t at, uint32_t v) {
 void putBE32(Bytes& b, size_t at, uint32_t v) {
     cdx::putBE32(reinterpret_cast<uint8_t*>(b.data() + at), v);
 }
-uint32_t get32(const Bytes& b, size_t at) {
-    return cdx::getLE32(reinterpret_cast<const uint8_t*>(b.data() + at));
-}
 
 // Pages of one tag of a reference index, found through the driver: its header,
 // its root and its leaves from left to right.

@@ -310,12 +310,14 @@ TEST_F(DamagedFolderStartupTest, LeafDamagesAreReportedWhenTheirTagIsFirstWalked
             MAIN();
         }
         EXPECT_TRUE(shown);
-        if (c.reported) EXPECT_EQ(payslipRows, 0u);
         expectUnchanged();
         QFile log("error.log");
         EXPECT_EQ(log.exists(), c.reported);
-        if (c.reported && log.open(QIODevice::ReadOnly))
+        if (c.reported) {
+            EXPECT_EQ(payslipRows, 0u);
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
             EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Fichero: HNOMINA.CDX"));
+        }
     }
 }
 
