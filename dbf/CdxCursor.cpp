@@ -108,7 +108,7 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
         return file.corruption("tag " + tag.name() + ": page " + std::to_string(offset) + ": " + what);
     };
     bool leftmost = true, rightmost = true, named = false;
-    std::string namedKey;  // the parent's entry for this page
+    std::string_view namedKey;  // the parent's entry for this page (in the cached parent page)
     uint32_t namedRecno = 0;
     for (int depth = 0; s; ++depth) {
         if (depth > 32) return file.corruption("tag " + tag.name() + ": tree too deep (loop?)");
@@ -151,7 +151,7 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
             leftmost = leftmost && i == 0;
             rightmost = rightmost && i == n - 1;
             named = true;
-            namedKey.assign(keyAt(i));
+            namedKey = keyAt(i);
             namedRecno = recAt(i);
             offset = getBE32(page + 12 + size_t(i) * step + size_t(keyLen) + 4);
             continue;

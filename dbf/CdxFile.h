@@ -31,7 +31,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "dbf/CdxPage.h"
@@ -231,8 +230,11 @@ public:
     Status corruption(const std::string& what) const;
     // Pages whose key order was verified since they were read; a written page
     // and a dropped cache lose the mark.
-    bool orderChecked(uint32_t offset) const { return ordered_.count(offset) != 0; }
-    void setOrderChecked(uint32_t offset) { ordered_.insert(offset); }
+    bool orderChecked(uint32_t offset) const {
+        const size_t page = offset / cdx::kPageLen;
+        return page < ordered_.size() && ordered_[page];
+    }
+    void setOrderChecked(uint32_t offset);
     void forgetOrderChecks() { ordered_.clear(); }
     CdxTag* directory() { return directory_.get(); }
     uint64_t pageCount() const { return fileEnd_ / cdx::kPageLen; }
@@ -255,7 +257,7 @@ private:
     uint64_t generation_ = 1;
     std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;  // element addresses stay valid
     std::map<uint32_t, bool> dirty_;
-    std::unordered_set<uint32_t> ordered_;
+    std::vector<bool> ordered_;  // by page number
     std::unique_ptr<CdxTag> directory_;
     std::vector<std::unique_ptr<CdxTag>> all_;  // every tag object ever handed out
     std::vector<CdxTag*> order_;
