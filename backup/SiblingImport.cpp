@@ -5,6 +5,7 @@
 #include "backup/SiblingFolder.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/DiagnosticLog.h"
+#include "dbf/Status.h"
 #include "records/ModuleState.h"
 #include "records/NumberChecks.h"
 #include "runtime/Database.h"
@@ -179,6 +180,12 @@ bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable
                           yesNo(Database::netErr()) + u')';
             logImport(siblingTable, QStringLiteral("dbUseArea sin area. NETERR=") +
                                         yesNo(Database::netErr()) + QStringLiteral(" fichero=") + file);
+        } else if (sibling->table().headerCount() > sibling->lastRec()) {
+            // A table cut short would be read as far as it goes: the user would be told nothing
+            // of the workers lost with it, so it is refused like any damaged file.
+            throw runtime::RuntimeError::fromStatus(
+                dbf::Status::fail(dbf::EG_CORRUPTION, dbf::EDBF_CORRUPT, 0, found->toStdString(), "DBFOPEN")
+                    .withDetail("the header counts more records than the file holds"));
         } else if (sibling->fieldPos(field) == 0) {
             importError =
                 QStringLiteral("El fichero ") + file + QStringLiteral(" no tiene el campo ") + field + u'.';

@@ -3,9 +3,11 @@
 #include "backup/ModuleState.h"
 #include "datastore/ModuleState.h"
 #include "payroll/ModuleState.h"
+#include "printing/ModuleState.h"
 #include "records/ModuleState.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
+#include "utilities/ModuleState.h"
 
 namespace shell {
 
@@ -37,6 +39,8 @@ void resetModuleStates() {
     payroll::resetModuleState();
     records::resetModuleState();
     backup::resetModuleState();
+    printing::resetModuleState();
+    utilities::resetModuleState();
     resetModuleState();
 }
 

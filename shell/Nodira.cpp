@@ -16,6 +16,7 @@
 #include "kit/Screen.h"
 #include "kit/services/ErrorHandler.h"
 #include "kit/services/MessageBox.h"
+#include "printing/screens/Preview.h"
 #include "runtime/Database.h"
 #include "shell/Preparation.h"
 #include "shell/StartupSteps.h"
@@ -45,6 +46,7 @@ void MAIN() {
     kit::setErrorAppTitle(AppTitle);
 
     installProgramPreparation();
+    printing::installPreview();
     // A new employer's or worker's document fills the card from the sibling program's tables.
     records::moduleState().siblingImport = [](const QString& table, payroll::Values& values,
                                               const QString& siblingTable, const QString& field,

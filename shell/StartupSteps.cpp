@@ -5,6 +5,8 @@
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
+#include "utilities/screens/AgendaDialog.h"
+#include "utilities/screens/NoteDialog.h"
 
 namespace shell {
 
@@ -23,6 +25,14 @@ QMenuBar* StartupSteps::menu() {
 
 void StartupSteps::mainPanel() {
     QZPRINCIPAL();
+}
+
+void StartupSteps::todaysNote() {
+    utilities::QZINICIOAGENDA();
+}
+
+void StartupSteps::agenda() {
+    utilities::QZCALENDARIO();
 }
 
 }  // namespace shell

@@ -15,9 +15,9 @@ public:
     virtual bool prepareTables();                   // QZPREPARAFICHEROS
     virtual QMenuBar* menu();                       // QZMENU, with the help key pointed at the help
     virtual void mainPanel();                       // QZPRINCIPAL
-    virtual void todaysNote() {}                    // QZINICIOAGENDA
+    virtual void todaysNote();                      // QZINICIOAGENDA
     virtual void calculator() {}                    // QZCALCULADORAORIGINAL
-    virtual void agenda() {}                        // QZCALENDARIO
+    virtual void agenda();                          // QZCALENDARIO
 };
 
 }  // namespace shell
