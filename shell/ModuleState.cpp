@@ -1,5 +1,6 @@
 #include "shell/ModuleState.h"
 
+#include "backup/ModuleState.h"
 #include "datastore/ModuleState.h"
 #include "payroll/ModuleState.h"
 #include "printing/ModuleState.h"
@@ -37,6 +38,7 @@ void resetModuleStates() {
     datastore::resetModuleState();
     payroll::resetModuleState();
     records::resetModuleState();
+    backup::resetModuleState();
     printing::resetModuleState();
     utilities::resetModuleState();
     resetModuleState();

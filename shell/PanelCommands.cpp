@@ -1,5 +1,6 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/screens/SiblingFolderDialog.h"
 #include "payroll/BatchPayroll.h"
 #include "records/Deletion.h"
 #include "records/screens/FullList.h"
@@ -29,6 +30,10 @@ void PanelCommands::workersList() {
 
 void PanelCommands::ratesList() {
     records::QZTABLAS();
+}
+
+void PanelCommands::siblingFolder() {
+    backup::QZRUTAVELARNO();
 }
 
 }  // namespace shell

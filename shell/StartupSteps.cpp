@@ -1,5 +1,6 @@
 #include "shell/StartupSteps.h"
 
+#include "backup/SiblingFolder.h"
 #include "datastore/TablePreparation.h"
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
@@ -8,6 +9,10 @@
 #include "utilities/screens/NoteDialog.h"
 
 namespace shell {
+
+void StartupSteps::readSiblingFolder() {
+    backup::QZLEERUTA();
+}
 
 bool StartupSteps::prepareTables() {
     return datastore::QZPREPARAFICHEROS();

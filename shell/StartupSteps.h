@@ -10,7 +10,7 @@ namespace shell {
 class StartupSteps {
 public:
     virtual ~StartupSteps() = default;
-    virtual void readSiblingFolder() {}             // QZLEERUTA
+    virtual void readSiblingFolder();               // QZLEERUTA
     virtual bool startupReindex() { return true; }  // QZREINDEXARRANQUE
     virtual bool prepareTables();                   // QZPREPARAFICHEROS
     virtual QMenuBar* menu();                       // QZMENU, with the help key pointed at the help
