@@ -1,6 +1,8 @@
 // The compound file: page cache, free list, tag directory, tag create/destroy.
 #include "dbf/CdxFile.h"
 
+#include <cassert>
+
 #include <algorithm>
 #include <cstring>
 
@@ -191,6 +193,8 @@ Status CdxFile::allocPage(uint32_t* offset) {
         return writePage(*offset, zero);
     }
     if (fileEnd_ + kPageLen > 0xFFFFFE00ull) return corruption("index file too large");
+    // The file grows by whole pages from a page boundary, so every page this file hands out is one.
+    assert(fileEnd_ % kPageLen == 0 && "the index file ends on a page boundary");
     *offset = uint32_t(fileEnd_);
     fileEnd_ += kPageLen;
     uint8_t zero[kPageLen] = {};
@@ -208,6 +212,7 @@ Status CdxFile::allocHeader(uint32_t* offset) {
 }
 
 Status CdxFile::freePage(uint32_t offset) {
+    assert(offset % kPageLen == 0 && offset != freeHead_ && "a page is freed once, from its boundary");
     uint8_t page[kPageLen] = {};
     putLE32(page, freeHead_ == kNoPage ? 0 : freeHead_);
     Status s = writePage(offset, page);

@@ -1,5 +1,7 @@
 #include "dbf/DbfFile.h"
 
+#include <cassert>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -340,6 +342,8 @@ Status DbfFile::appendRecord(uint32_t recno, const std::string& record) {
     aheadCount_ = 0;
     pending_.append(record.data(), recordLength_);
     ++pendingCount_;
+    // Held-back records are one run of consecutive records, written together by flush().
+    assert(pending_.size() == size_t(pendingCount_) * recordLength_ && "held-back records are whole");
     return Status::ok();
 }
 
@@ -355,6 +359,8 @@ Status DbfFile::appendRecords(uint32_t recno, std::string_view records) {
 
 Status DbfFile::flush() {
     if (pendingCount_ == 0) return Status::ok();
+    assert(pending_.size() <= kWriteBehindBytes + recordLength_ &&
+           "the held-back run stays within its bound");
     aheadCount_ = 0;
     unsynced_ = true;
     Status s = file_->write(offsetOf(pendingFirst_), pending_.data(), pending_.size());
