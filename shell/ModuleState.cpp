@@ -5,6 +5,7 @@
 #include "records/ModuleState.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
+#include "utilities/ModuleState.h"
 
 namespace shell {
 
@@ -35,6 +36,7 @@ void resetModuleStates() {
     datastore::resetModuleState();
     payroll::resetModuleState();
     records::resetModuleState();
+    utilities::resetModuleState();
     resetModuleState();
 }
 

@@ -4,6 +4,7 @@
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
+#include "utilities/screens/CalculatorDialog.h"
 
 namespace shell {
 
@@ -18,6 +19,10 @@ QMenuBar* StartupSteps::menu() {
 
 void StartupSteps::mainPanel() {
     QZPRINCIPAL();
+}
+
+void StartupSteps::calculator() {
+    utilities::QZCALCULADORAORIGINAL();
 }
 
 }  // namespace shell
