@@ -2,6 +2,7 @@
 
 #include "datastore/ModuleState.h"
 #include "payroll/ModuleState.h"
+#include "printing/ModuleState.h"
 #include "records/ModuleState.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
@@ -36,6 +37,7 @@ void resetModuleStates() {
     datastore::resetModuleState();
     payroll::resetModuleState();
     records::resetModuleState();
+    printing::resetModuleState();
     utilities::resetModuleState();
     resetModuleState();
 }
