@@ -138,8 +138,9 @@ TEST_F(CalendarWindowTest, TheTwentyNinthOfFebruaryBecomesTheTwentyEighth) {
 TEST_F(CalendarWindowTest, ClickingADaySelectsItAndCloses) {
     open(Date(2026, 3, 15));
     CalendarWindow* window = calendarOf(*calendar_);
-    kit::DialogDriver(*calendar_).click(kCalendarFirstDayId + 9);
+    day(9)->click();  // the click's action runs now; the window goes at the next pass of the loop
     EXPECT_EQ(selectedDate(*window), Date(2026, 3, 4));
+    kit::DialogDriver::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(calendar_);
 }
