@@ -6,6 +6,7 @@
 #include "shell/MainMenu.h"
 #include "shell/MainPanel.h"
 #include "utilities/screens/AgendaDialog.h"
+#include "utilities/screens/CalculatorDialog.h"
 #include "utilities/screens/NoteDialog.h"
 
 namespace shell {
@@ -33,6 +34,10 @@ void StartupSteps::todaysNote() {
 
 void StartupSteps::agenda() {
     utilities::QZCALENDARIO();
+}
+
+void StartupSteps::calculator() {
+    utilities::QZCALCULADORAORIGINAL();
 }
 
 }  // namespace shell

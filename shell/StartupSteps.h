@@ -16,7 +16,7 @@ public:
     virtual QMenuBar* menu();                       // QZMENU, with the help key pointed at the help
     virtual void mainPanel();                       // QZPRINCIPAL
     virtual void todaysNote();                      // QZINICIOAGENDA
-    virtual void calculator() {}                    // QZCALCULADORAORIGINAL
+    virtual void calculator();                      // QZCALCULADORAORIGINAL
     virtual void agenda();                          // QZCALENDARIO
 };
 
