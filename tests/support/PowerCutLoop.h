@@ -1,0 +1,278 @@
+#pragma once
+// Power-cut loops over a journalled operation: the operation runs in the
+// working folder with a power cut at its file operation N (N = 1, 2, ... until
+// it completes), for several seeds of what the cut keeps (dbf::CrashModel);
+// each folder a cut leaves is then started on: a start-up recovery that is
+// itself cut at each of its operations, with a seed of its own, then one that
+// runs to the end. Every start must end with exactly the old or exactly the
+// new files (the old ones when the cut came before the journal was in place,
+// the new ones once the commit was durable), and a start cut along the way
+// must end as an uncut one does.
+//
+// NODIRA_POWER_CUT_SEEDS sets the number of seeds (at least 1; seed 0 loses
+// everything that was not made durable, the others draw at random).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "dbf/FaultEnv.h"
+#include "kit/services/MessageBox.h"
+
+namespace power_cut {
+
+// Every file and folder under the working folder, by relative path.
+struct FolderImage {
+    std::map<QString, QByteArray> files;
+    std::set<QString> folders;
+    bool operator<(const FolderImage& o) const {
+        return files != o.files ? files < o.files : folders < o.folders;
+    }
+    bool operator==(const FolderImage&) const = default;
+};
+
+inline FolderImage imageOfFolder() {
+    FolderImage image;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isDir()) {
+            image.folders.insert(path);
+            continue;
+        }
+        QFile f(path);
+        image.files[path] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    return image;
+}
+
+// Empties the working folder and writes the image back.
+inline void restoreFolder(const FolderImage& image) {
+    QDir here(QDir::currentPath());
+    for (const QString& name :
+         here.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QFileInfo info(here.filePath(name));
+        if (info.isDir())
+            QDir(info.filePath()).removeRecursively();
+        else
+            QFile::remove(info.filePath());
+    }
+    for (const QString& folder : image.folders) QDir().mkpath(folder);
+    for (const auto& [path, bytes] : image.files) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+            continue;
+        }
+        f.write(bytes);
+    }
+}
+
+inline uint64_t seedCount() {
+    const char* text = std::getenv("NODIRA_POWER_CUT_SEEDS");
+    const long n = text ? std::atol(text) : 0;
+    return n >= 1 ? static_cast<uint64_t>(n) : 4;
+}
+
+// Boxes of a process that is cut anywhere: noted and answered (yes, continue),
+// since what a cut leaves the operation to say is not the point here.
+class NotedBoxes : public kit::MessagePresenter {
+public:
+    NotedBoxes() : previous_(kit::installMessagePresenter(this)) {}
+    ~NotedBoxes() override { kit::installMessagePresenter(previous_); }
+    bool yesNo(const QString& text, const QString& title) override {
+        shown << title + QStringLiteral("|") + text;
+        return true;
+    }
+    void show(kit::BoxKind, const QString& text, const QString& title) override {
+        shown << title + QStringLiteral("|") + text;
+    }
+    std::unique_ptr<kit::WaitWindow> openWait(const QString&, const QString&, int) override {
+        return std::make_unique<Wait>();
+    }
+    void beep() override {}
+    bool errorDialog(const QString& text) override {
+        shown << QStringLiteral("Error|") + text;
+        return false;
+    }
+    QStringList shown;
+
+private:
+    struct Wait : kit::WaitWindow {
+        void showProgress(int) override {}
+    };
+    kit::MessagePresenter* previous_;
+};
+
+struct SeamGuard {
+    explicit SeamGuard(dbf::Env* env) { dbf::Env::setCurrent(env); }
+    ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
+};
+
+// One journalled operation and its start.
+struct Scenario {
+    const char* name;
+    // Puts the files before the operation in place (no seam installed).
+    std::function<void()> stage;
+    // The operation, run under the seam.
+    std::function<void()> operation;
+    // Lets go of what the dead process held (its tables, its state), still
+    // under its seam, which refuses every file operation now.
+    std::function<void()> bury;
+    // The start: its recovery first. True when it went on without a stop.
+    std::function<bool()> start;
+    // "old", "new", or the reason the folder is neither.
+    std::function<std::string()> outcome;
+    // From the file operations of a run that met no cut: the last crash point
+    // that must end with the old files (before the journal is in place) and
+    // the first that must end with the new ones (once the commit is durable).
+    std::function<std::pair<uint64_t, uint64_t>(const std::vector<std::string>& trace)> bounds;
+};
+
+// 1-based position of the first operation at or after `from` that starts
+// with `prefix`; 0 when there is none.
+inline uint64_t positionOf(const std::vector<std::string>& trace, const std::string& prefix,
+                           uint64_t from = 1) {
+    for (uint64_t i = from; i <= trace.size(); ++i)
+        if (trace[i - 1].rfind(prefix, 0) == 0) return i;
+    return 0;
+}
+
+struct Figures {
+    uint64_t crashPoints = 0;  // file operations of the operation, each cut
+    uint64_t cuts = 0;         // crash points x seeds
+    uint64_t blocksDrawn = 0;  // unsynced blocks kept or lost by those cuts
+    uint64_t blocksKept = 0;
+    uint64_t changesLost = 0;  // folder entry changes lost
+    uint64_t states = 0;       // distinct folders the cuts left
+    uint64_t startCuts = 0;    // cuts of a start on one of them
+    uint64_t endedOld = 0, endedNew = 0;
+};
+
+inline void print(const char* name, const Figures& f, uint64_t seeds) {
+    std::printf(
+        "[ figures  ] %s: %llu crash points x %llu seeds = %llu power cuts (%llu unsynced blocks drawn, "
+        "%llu kept; %llu folder entry changes lost); %llu distinct folders left, each started with a cut at "
+        "every operation of its start: %llu cut starts; ended old %llu, new %llu\n",
+        name, (unsigned long long)f.crashPoints, (unsigned long long)seeds, (unsigned long long)f.cuts,
+        (unsigned long long)f.blocksDrawn, (unsigned long long)f.blocksKept,
+        (unsigned long long)f.changesLost, (unsigned long long)f.states, (unsigned long long)f.startCuts,
+        (unsigned long long)f.endedOld, (unsigned long long)f.endedNew);
+}
+
+// Starts on the folder as it is: the start must go on and leave old or new.
+inline std::string startCleanly(const Scenario& s) {
+    NotedBoxes boxes;
+    EXPECT_TRUE(s.start()) << boxes.shown.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QStringLiteral(" / ")).toStdString();
+    const std::string outcome = s.outcome();
+    s.bury();
+    EXPECT_TRUE(outcome == "old" || outcome == "new") << outcome;
+    return outcome;
+}
+
+// The folder a cut left: started uncut, then cut at every operation of the start.
+inline void startOn(const Scenario& s, const FolderImage& state, uint64_t seeds, uint64_t salt, Figures* f) {
+    restoreFolder(state);
+    const std::string expected = startCleanly(s);
+    ++(expected == "new" ? f->endedNew : f->endedOld);
+    for (uint64_t m = 1;; ++m) {
+        ASSERT_LT(m, 100000u);
+        const uint64_t seed = (salt + m) % seeds;
+        SCOPED_TRACE("start cut at operation " + std::to_string(m) + ", seed " + std::to_string(seed));
+        restoreFolder(state);
+        dbf::FaultEnv env;
+        env.crashAt(m, true, seed);
+        {
+            NotedBoxes boxes;
+            SeamGuard seam(&env);
+            (void)s.start();
+            s.bury();
+        }
+        if (!env.crashed()) {
+            EXPECT_EQ(s.outcome(), expected);
+            break;
+        }
+        ++f->startCuts;
+        EXPECT_EQ(startCleanly(s), expected);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// The loop. completed: the run that met no cut; its folder must hold the new files.
+inline Figures run(const Scenario& s) {
+    const uint64_t seeds = seedCount();
+    Figures f;
+    std::vector<std::string> trace;
+    {
+        s.stage();
+        dbf::FaultEnv env;
+        {
+            NotedBoxes boxes;
+            SeamGuard seam(&env);
+            s.operation();
+            s.bury();
+        }
+        trace = env.trace();
+        EXPECT_EQ(startCleanly(s), "new") << s.name << ": the run without a cut";
+    }
+    const auto [lastOld, firstNew] = s.bounds(trace);
+    EXPECT_GT(lastOld, 0u);
+    EXPECT_GT(firstNew, lastOld);
+    EXPECT_LE(firstNew, trace.size() + 1);
+    std::set<FolderImage> seen;
+    for (uint64_t n = 1;; ++n) {
+        if (n >= 100000u || ::testing::Test::HasFailure()) {
+            ADD_FAILURE() << s.name << ": stopped at crash point " << n;
+            break;
+        }
+        bool completed = false;
+        for (uint64_t seed = 0; seed < seeds; ++seed) {
+            SCOPED_TRACE(std::string(s.name) + ": power cut at operation " + std::to_string(n) + ", seed " +
+                         std::to_string(seed));
+            s.stage();
+            dbf::FaultEnv env;
+            env.crashAt(n, true, seed);
+            {
+                NotedBoxes boxes;
+                SeamGuard seam(&env);
+                s.operation();
+                s.bury();
+            }
+            if (!env.crashed()) {
+                completed = true;
+                EXPECT_EQ(startCleanly(s), "new");
+                break;
+            }
+            if (seed == 0) ++f.crashPoints;
+            ++f.cuts;
+            const dbf::CrashModel::Outcome cut = env.cutOutcome();
+            f.blocksDrawn += cut.blocksDrawn;
+            f.blocksKept += cut.blocksKept;
+            f.changesLost += cut.changesLost;
+            const FolderImage state = imageOfFolder();
+            if (n <= lastOld || n >= firstNew) {
+                EXPECT_EQ(startCleanly(s), n <= lastOld ? "old" : "new")
+                    << "before the journal / after the commit";
+                restoreFolder(state);
+            }
+            if (!seen.insert(state).second) continue;
+            ++f.states;
+            startOn(s, state, seeds, n * seeds + seed, &f);
+        }
+        if (completed) break;
+    }
+    print(s.name, f, seeds);
+    return f;
+}
+
+}  // namespace power_cut
