@@ -1,5 +1,6 @@
 #include "shell/PanelCommands.h"
 
+#include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
 #include "records/screens/RecordForm.h"
 
@@ -15,6 +16,10 @@ std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& ti
 
 bool PanelCommands::batchPayroll(const QString& month, const QString& relationKey) {
     return payroll::QZNOMLOTE(month, relationKey);
+}
+
+void PanelCommands::reindex() {
+    datastore::QZPIDEREINDEX();
 }
 
 }  // namespace shell
