@@ -1,5 +1,6 @@
 // The field upgrade of the worker table (HorasMes added as its last field).
 #include <cerrno>
+#include <cstring>
 
 #include "datastore/DataDictionary.h"
 #include "datastore/FileSteps.h"
@@ -37,6 +38,49 @@ void removeQuietly(const QString& path) noexcept {
     }
 }
 
+void check(const dbf::Status& status) {
+    if (!status.isOk()) throw runtime::RuntimeError::fromStatus(status).raisedHere();
+}
+
+// Appends every live record of source to target, fields matched by name, the
+// fields target has and source lacks left empty. When each field they share
+// has the same type, width and decimals (the older layout lacks only the last
+// field), the field bytes are copied as they are, many records to a write;
+// otherwise each value goes through the driver's conversion.
+void appendLiveRecords(runtime::WorkArea& source, runtime::WorkArea& target) {
+    dbf::Table& from = source.table();
+    dbf::Table& to = target.table();
+    struct Piece {
+        uint32_t from, to, width;
+    };
+    std::vector<Piece> pieces;
+    for (const dbf::FieldInfo& field : to.fields()) {
+        const int at = from.fieldPos(field.name);
+        if (at == 0) continue;
+        const dbf::FieldInfo& theirs = from.fields()[static_cast<size_t>(at - 1)];
+        if (theirs.type != field.type || theirs.width != field.width || theirs.decimals != field.decimals) {
+            target.appendFrom(source);
+            return;
+        }
+        pieces.push_back({theirs.offset, field.offset, field.width});
+    }
+    constexpr size_t kBatchBytes = 1 << 20;
+    const std::string blank = to.dbf().blankRecord();
+    std::string batch;
+    check(from.forEachRecord([&](uint32_t, std::string_view record) {
+        if (record[0] == '*') return dbf::Status::ok();  // deleted records are not carried over
+        const size_t at = batch.size();
+        batch += blank;
+        for (const Piece& piece : pieces)
+            std::memcpy(&batch[at + piece.to], record.data() + piece.from, piece.width);
+        if (batch.size() < kBatchBytes) return dbf::Status::ok();
+        const dbf::Status written = to.appendRecords(batch);
+        batch.clear();
+        return written;
+    }));
+    check(to.appendRecords(batch));
+}
+
 // One attempt at the upgrade, and what it has to undo when it fails.
 class WorkerTableUpgrade {
 public:
@@ -72,7 +116,7 @@ private:
             runtime::raiseFailure(QStringLiteral("No puedo crear ") + table_ + QStringLiteral("_N.DBF."));
         runtime::WorkArea& upgraded = Database::require(kNewAlias);
         // Fields by name; HorasMes stays 0; deleted records are not carried over.
-        upgraded.appendFrom(old);
+        appendLiveRecords(old, upgraded);
         upgraded.commit();
         Database::close(kNewAlias);
         syncFile(upgradeFile_);

@@ -100,6 +100,49 @@ TEST_F(FieldUpgradeTest, ASecondUpgradeOnTheSameDayTakesTheNextCounter) {
     EXPECT_FALSE(QFile::exists("HTRABAJA.CDX"));  // built by table preparation next
 }
 
+// Fields are carried over by name, whatever field is missing, and converted
+// where the older table has them of another width.
+TEST_F(FieldUpgradeTest, AnyTableWithOneFieldFewerIsUpgradedFieldByName) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<dbf::FieldSpec>&)> change;
+    };
+    const Case cases[] = {
+        {"without Correo", [](auto& s) { s.erase(s.begin() + 11); }},
+        {"a narrower name",
+         [](auto& s) {
+             s.pop_back();
+             s[2].width = 30;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeAllQuietly();
+        restoreImage({});
+        std::vector<dbf::FieldSpec> structure = driverStructure(QZESTR("HTRABAJA"));
+        c.change(structure);
+        makeWorkerTable(structure,
+                        {{{{"NumTrabaja", "0001"}, {"NombreTra", QStringLiteral("Núñez Ortiz, Eva")}}},
+                         {{{"NumTrabaja", "0002"}}, true},
+                         {{{"NumTrabaja", "0003"}, {"HorasSem", test_support::dec("20.50")}}}},
+                        false);
+        const QByteArray old = readBytes("HTRABAJA.DBF");
+        kit::MessageScript script;
+        script.info(kTitle, upgradedText(kFirstCopy));
+        ASSERT_TRUE(QZPREPARAFICHEROS());
+        EXPECT_EQ(readBytes(kFirstCopy), old);
+        runtime::WorkArea& area = Database::require("HTRABAJA");
+        EXPECT_EQ(area.lastRec(), 2u);
+        area.goTo(1);
+        EXPECT_EQ(area.fieldGet("NombreTra").text().trimmed(), QStringLiteral("Núñez Ortiz, Eva"));
+        EXPECT_TRUE(area.fieldGet("Correo").text().trimmed().isEmpty());
+        area.goTo(2);
+        EXPECT_EQ(area.fieldGet("NumTrabaja").text(), QStringLiteral("0003"));
+        EXPECT_EQ(area.fieldGet("HorasSem").number(), test_support::dec("20.50"));
+        EXPECT_TRUE(area.table().checkIndexes().isOk());
+    }
+}
+
 TEST_F(FieldUpgradeTest, OnlyATableWithExactlyOneFieldFewerIsUpgraded) {
     for (int fields : {30, 33}) {
         SCOPED_TRACE(fields);

@@ -158,6 +158,26 @@ TEST_F(OldFolderTest, EveryTagOfTheUpgradedTablesWalksAsARebuildFromTheRecords) 
     }
 }
 
+// The original runtime's worker index itself, without the field upgrade (which
+// builds a new one): CLAVEBAJA goes, CLAVEBAJ2 comes after the other tags and
+// walks as a rebuild from the records does; the table file is not written.
+TEST_F(OldFolderTest, TheOriginalWorkerIndexLosesItsOldTagAndGainsTheNewOne) {
+    ASSERT_TRUE(QZTAGBAJA());
+    EXPECT_EQ(readBytes("HTRABAJA.DBF"), reference_.at("HTRABAJA.DBF"));
+    Database::setDeletedHidden(false);
+    ASSERT_NE(Database::use("HTRABAJA", "HTRABAJA", runtime::ShareMode::Shared), 0);
+    runtime::WorkArea& live = Database::require("HTRABAJA");
+    QStringList tags;
+    for (const dbf::TagInfo& tag : live.table().tags()) tags << QString::fromStdString(tag.name);
+    EXPECT_EQ(tags, (QStringList{"NOMBRETRA", "NUMTRABAJA", "DNITRA", "CLAVETRA", "CLAVEBAJ2"}));
+    EXPECT_TRUE(live.table().checkIndexes().isOk());
+    const std::vector<uint32_t> added = walk(live, "CLAVEBAJ2");
+    live.ordListClear();
+    createTagsInFile("HTRABAJA", "REBUILT.CDX");
+    EXPECT_EQ(added, walk(live, "CLAVEBAJ2"));
+    EXPECT_EQ(added.size(), 300u);
+}
+
 TEST_F(OldFolderTest, TheUpgradedFolderOpensAgainWithoutAnyByteChanged) {
     firstStart();
     Database::closeAll();
