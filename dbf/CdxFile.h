@@ -9,7 +9,8 @@
 //
 //   shared read:   lockRead;  refreshIfChanged();  ... navigate ...;  unlockRead
 //   shared write:  lockWrite; refreshIfChanged();  insert/delete;  flush(true, sync); unlockWrite
-//   exclusive:     no locks; flush() at commit/close time (or after each change).
+//   exclusive:     no locks; flush(false, sync) at commit/close time (or after each
+//                  change): only a shared writer bumps the counter, as the runtime does.
 //
 // When a write session fails half-way, discardChanges() drops what it did so
 // that a later flush() cannot write a half-changed tree.

@@ -10,7 +10,8 @@
 //     11 type, 16 width (C: low byte), 17 decimals (C: high byte of the width).
 //   0x0D 0x00, then the records at header length + (recno-1) * record length:
 //     deletion flag (' ' or '*') and the fields with no separators.
-//   0x1A after the last record, written at close; readers must not expect it.
+//   0x1A after the last record, written at close in exclusive use only: a table
+//   appended to in shared use ends just after its last record. Readers take both.
 // The record count used for navigation is (file size - header length) /
 // record length; the header count is only for checks that a file was cut.
 #include <cstdint>

@@ -152,7 +152,7 @@ Status Table::ordListClear() {
     Status s = goCold();
     for (auto& bag : bags_)
         if (bag->cdx->hasPendingWrites() && !options_.readOnly) {
-            Status f = bag->cdx->flush(true, true);
+            Status f = bag->cdx->flush(options_.shared, true);
             if (s && !f) s = f;
         }
     cursor_.reset();

@@ -1,6 +1,7 @@
 #include "kit/WidgetServices.h"
 
 #include "kit/Application.h"
+#include "kit/PagePrinter.h"
 #include "kit/services/Choosers.h"
 #include "kit/services/HandOff.h"
 #include "kit/services/MessageBox.h"
@@ -162,12 +163,14 @@ void installWidgetServices() {
     installMessagePresenter(&messages);
     installChooserPresenter(&choosers);
     installHandOffPresenter(&desktop);
+    installPagePrinters();
 }
 
 void removeWidgetServices() {
     installMessagePresenter(nullptr);
     installChooserPresenter(nullptr);
     installHandOffPresenter(nullptr);
+    removePagePrinters();
 }
 
 }  // namespace kit

@@ -9,9 +9,9 @@
 #include "kit/AppFonts.h"
 #include "kit/MainWindow.h"
 #include "kit/controls/Button.h"
+#include "records/screens/Buttons.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Database.h"
-#include "shell/Buttons.h"
 #include "shell/Nodira.h"
 #include "shell/PanelActions.h"
 #include "shell/PanelSync.h"
@@ -100,8 +100,8 @@ kit::Say* QZPRBANDA(const QString& slot, const QString& text, const QColor& colo
 kit::Button& QZPRBTN(const QString& slot, const QString& caption, const QString& bitmap,
                      std::function<void()> action, int W, int H) {
     const QRect rect = QZPRRECT(slot, W, H);
-    kit::Button& button = QZBOTON(*panelForm(), rect.top(), rect.left(), rect.width(), rect.height(), caption,
-                                  bitmap, std::move(action));
+    kit::Button& button = records::QZBOTON(*panelForm(), rect.top(), rect.left(), rect.width(), rect.height(),
+                                           caption, bitmap, std::move(action));
     QZPRADD(button.widget(), slot);
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "datastore/ModuleState.h"
 #include "payroll/ModuleState.h"
+#include "printing/ModuleState.h"
 #include "records/ModuleState.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
@@ -35,6 +36,7 @@ void resetModuleStates() {
     datastore::resetModuleState();
     payroll::resetModuleState();
     records::resetModuleState();
+    printing::resetModuleState();
     resetModuleState();
 }
 

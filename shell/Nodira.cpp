@@ -13,6 +13,7 @@
 #include "kit/Screen.h"
 #include "kit/services/ErrorHandler.h"
 #include "kit/services/MessageBox.h"
+#include "printing/screens/Preview.h"
 #include "runtime/Database.h"
 #include "shell/Preparation.h"
 #include "shell/StartupSteps.h"
@@ -42,6 +43,7 @@ void MAIN() {
     kit::setErrorAppTitle(AppTitle);
 
     installProgramPreparation();
+    printing::installPreview();
 
     moduleState().ResourceLibrary = kit::ResourceLibrary::loadFromWorkingFolder();
     steps.readSiblingFolder();

@@ -2,6 +2,8 @@
 
 #include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
+#include "records/Deletion.h"
+#include "records/screens/FullList.h"
 #include "records/screens/RecordForm.h"
 
 namespace shell {
@@ -10,12 +12,24 @@ bool PanelCommands::recordForm(const QString& table, bool isNew, const QString& 
     return records::QZFICHA(table, isNew, title);
 }
 
+bool PanelCommands::deleteRecord(const QString& table) {
+    return records::QZBORRA(table);
+}
+
 std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& title, const QString& text) {
     return payroll::QZPIDEMES(title, text);
 }
 
 bool PanelCommands::batchPayroll(const QString& month, const QString& relationKey) {
     return payroll::QZNOMLOTE(month, relationKey);
+}
+
+void PanelCommands::workersList() {
+    records::QZTRABAJADORAS();
+}
+
+void PanelCommands::ratesList() {
+    records::QZTABLAS();
 }
 
 void PanelCommands::reindex() {

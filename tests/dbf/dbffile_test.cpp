@@ -119,6 +119,7 @@ TEST(FieldCodec, NumericLogicalAndDateEncodings) {
 TEST_F(FixedDate, RecordCountComesFromTheFileSizeAndTheHeaderIsWrittenAtClose) {
     std::string path = dir_.file("HEMPRESA.DBF");
     ASSERT_TRUE(Table::create(path, hempresaFields()));
+    const HeaderDate later{2027, 1, 2};
     {
         auto t = openTable(path);  // shared
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(t->append());
@@ -127,31 +128,78 @@ TEST_F(FixedDate, RecordCountComesFromTheFileSizeAndTheHeaderIsWrittenAtClose) {
         std::string b = readText(path);
         EXPECT_EQ(uint8_t(b[4]), 3);
         EXPECT_EQ(b.size(), 418u + 3 * 218u);
+        // Nothing is left for close to write: it neither adds the end byte
+        // nor writes the header again (the date stays the appends' date).
+        setHeaderDateForTests(&later);
+        ASSERT_TRUE(t->close());
     }
     std::string b = readText(path);
-    ASSERT_EQ(b.size(), 418u + 3 * 218u + 1);
-    EXPECT_EQ(b.back(), '\x1A');
+    ASSERT_EQ(b.size(), 418u + 3 * 218u);
+    EXPECT_EQ(uint8_t(b[4]), 3);
+    EXPECT_EQ(uint8_t(b[1]), 126);
+    EXPECT_EQ(uint8_t(b[3]), 19);
     EXPECT_EQ(b.substr(418 + 2 * 218, 5), " 0003");
 
-    // Without its end byte the table opens with the same count.
-    fs::resize_file(path, 418 + 3 * 218);
-    auto t = openTable(path);
-    uint32_t n = 0;
-    ASSERT_TRUE(t->lastRec(&n));
-    EXPECT_EQ(n, 3u);
-    t.reset();
+    // Exclusive use ends the table with its end byte at close; a later shared
+    // append writes over it and leaves none.
+    const auto recordsSeenShared = [&] {
+        uint32_t n = 0;
+        EXPECT_TRUE(openTable(path)->lastRec(&n));
+        return n;
+    };
+    OpenOptions exclusive;
+    exclusive.shared = false;
+    {
+        auto t = openTable(path, exclusive);
+        ASSERT_TRUE(t->append());
+        ASSERT_TRUE(t->close());
+    }
+    b = readText(path);
+    ASSERT_EQ(b.size(), 418u + 4 * 218u + 1);
+    EXPECT_EQ(b.back(), '\x1A');
+    EXPECT_EQ(uint8_t(b[4]), 4);
+    EXPECT_EQ(uint8_t(b[3]), 2);  // written at close, on the later date
+    EXPECT_EQ(recordsSeenShared(), 4u);
+    EXPECT_EQ(readText(path), b);  // a shared open and close without changes writes nothing
+    {
+        auto t = openTable(path);
+        ASSERT_TRUE(t->append());
+        ASSERT_TRUE(t->put(1, "0005"));
+        ASSERT_TRUE(t->close());
+    }
+    EXPECT_EQ(recordsSeenShared(), 5u);
+    EXPECT_EQ(fs::file_size(path), 418u + 5 * 218u);
+    EXPECT_EQ(readText(path).substr(418 + 4 * 218, 5), " 0005");
 
+    // A record changed in shared use, nothing appended: the header takes the
+    // day of the change at close, and still no end byte is added.
+    const HeaderDate evenLater{2027, 3, 4};
+    setHeaderDateForTests(&evenLater);
+    {
+        auto t = openTable(path);
+        bool locked = false;
+        ASSERT_TRUE(t->goTo(2));
+        ASSERT_TRUE(t->rlock(2, &locked));
+        ASSERT_TRUE(locked);
+        ASSERT_TRUE(t->put(1, "0002"));
+        ASSERT_TRUE(t->close());
+    }
+    b = readText(path);
+    EXPECT_EQ(b.size(), 418u + 5 * 218u);
+    EXPECT_EQ(uint8_t(b[2]), 3);
+    EXPECT_EQ(uint8_t(b[4]), 5);
     // A header count above the records present: navigation uses the size,
     // the header count stays visible for the checks that a file was cut.
     std::string bytes = readText(path);
     bytes[4] = 9;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    t = openTable(path);
+    auto t = openTable(path);
+    uint32_t n = 0;
     ASSERT_TRUE(t->lastRec(&n));
-    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(n, 5u);
     EXPECT_EQ(t->headerCount(), 9u);
     ASSERT_TRUE(t->goBottom());
-    EXPECT_EQ(t->recNo(), 3u);
+    EXPECT_EQ(t->recNo(), 5u);
 }
 
 TEST_F(FixedDate, IndexFileOpensWhateverTheProductionFlagSays) {

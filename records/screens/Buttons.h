@@ -1,6 +1,7 @@
 #pragma once
-// The program's buttons: a bitmap button from the resource library when it has
-// the bitmap, else a plain text button in the same place.
+// The program's buttons, shared by the panel, the forms, the lists and the
+// dialogs: a bitmap button from the resource library when it has the bitmap,
+// else a plain text button in the same place.
 #include <QString>
 
 #include <functional>
@@ -10,7 +11,7 @@ class Button;
 class Form;
 }  // namespace kit
 
-namespace shell {
+namespace records {
 
 // Whether the resource library holds a bitmap of that name (false for an empty
 // name or when no library is loaded).
@@ -22,4 +23,4 @@ bool QZRES(const QString& bitmap);
 kit::Button& QZBOTON(kit::Form& parent, int top, int left, int width, int height, const QString& caption,
                      const QString& bitmap, std::function<void()> action);
 
-}  // namespace shell
+}  // namespace records

@@ -1,16 +1,14 @@
-#include "shell/Buttons.h"
-#include "shell/ModuleState.h"
+#include "records/screens/Buttons.h"
 
 #include <QAbstractButton>
 
 #include "kit/ResourceLibrary.h"
 #include "kit/controls/Button.h"
-#include "shell/Nodira.h"
 
-namespace shell {
+namespace records {
 
 bool QZRES(const QString& bitmap) {
-    if (bitmap.isEmpty() || moduleState().ResourceLibrary == 0) return false;
+    if (bitmap.isEmpty() || kit::ResourceLibrary::handle() == 0) return false;
     // Loaded and let go at once: the answer is only whether it is there.
     return !kit::ResourceLibrary::bitmap(bitmap).isNull();
 }
@@ -37,4 +35,4 @@ kit::Button& QZBOTON(kit::Form& parent, int top, int left, int width, int height
     return button;
 }
 
-}  // namespace shell
+}  // namespace records
