@@ -277,8 +277,11 @@ TEST_F(FieldUpgradeTest, TheNewTableReplacesTheOldOneInOneRenameAfterEverythingE
     }
     EXPECT_TRUE(heldDuringTheRename) << "another workstation could open the table while it was replaced";
     const std::string copy = kFirstCopy.toStdString();
-    const long held = env.find("open HTRABAJA.DBF", env.find("close HTRABAJA.DBF"));
     const long upgradeFile = env.find("open HTRABAJA_N.DBF");
+    long held = -1;  // the last opening of the table before the upgrade file is made
+    for (long i = env.find("open HTRABAJA.DBF"); i >= 0 && i < upgradeFile;
+         i = env.find("open HTRABAJA.DBF", i + 1))
+        held = i;
     const long upgradeSynced = env.findLast("sync HTRABAJA_N.DBF");
     const long linked = env.find("link HTRABAJA.DBF " + copy);
     const long linkSynced = env.find("syncdir .", linked);
@@ -291,6 +294,7 @@ TEST_F(FieldUpgradeTest, TheNewTableReplacesTheOldOneInOneRenameAfterEverythingE
                    replaced, replacementSynced, released})
         ASSERT_GE(i, 0);
     EXPECT_LT(held, upgradeFile);
+    EXPECT_FALSE(env.between("close HTRABAJA.DBF", held, released));  // held throughout
     EXPECT_LT(upgradeSynced, linked);
     EXPECT_LT(linkSynced, indexRemoved);
     EXPECT_LT(removalSynced, replaced);
