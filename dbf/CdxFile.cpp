@@ -96,6 +96,7 @@ Status CdxFile::discardChanges() {
 Status CdxFile::reload(uint32_t head) {
     Status s;
     cache_.clear();
+    ordered_.clear();
     ++generation_;
     freeHead_ = diskFreeHead_ = head;
     diskCounter_ = counter_;
@@ -159,6 +160,12 @@ Status CdxFile::readPage(uint32_t offset, const uint8_t** page) {
     return Status::ok();
 }
 
+void CdxFile::setOrderChecked(uint32_t offset) {
+    const size_t page = offset / kPageLen;
+    if (page >= ordered_.size()) ordered_.resize(std::max<size_t>(page + 1, fileEnd_ / kPageLen), false);
+    ordered_[page] = true;
+}
+
 Status CdxFile::writePage(uint32_t offset, const uint8_t* page) {
     if (readOnly_) return Status::fail(EG_READONLY, EDBF_READONLY, 0, fileName());
     if (offset % kPageLen != 0 || uint64_t(offset) + kPageLen > fileEnd_)
@@ -166,6 +173,7 @@ Status CdxFile::writePage(uint32_t offset, const uint8_t* page) {
     auto& buf = cache_[offset];
     buf.assign(page, page + kPageLen);
     dirty_[offset] = true;
+    if (offset / kPageLen < ordered_.size()) ordered_[offset / kPageLen] = false;
     return Status::ok();
 }
 

@@ -60,6 +60,8 @@ void prepareView(QTableView* view) {
     view->horizontalHeader()->setSectionsClickable(true);
     view->horizontalHeader()->setHighlightSections(false);
     view->setWordWrap(false);
+    // One stop in the tab order, as a list control is: Tab leaves the list, the arrows move in it.
+    view->setTabKeyNavigation(false);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // A browse: a grid over a BrowseSource with whole-row selection, colours by row
 // callback and for the current row with and without focus, frozen columns,
 // header and double-click callbacks, a change callback on every row change, and
-// an incremental search box.
+// an incremental search box. The browse is one stop in its window's tab order.
 #include <QLineEdit>
 #include <QTableView>
 

@@ -1,5 +1,6 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/screens/SiblingFolderDialog.h"
 #include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
 #include "records/Deletion.h"
@@ -30,6 +31,10 @@ void PanelCommands::workersList() {
 
 void PanelCommands::ratesList() {
     records::QZTABLAS();
+}
+
+void PanelCommands::siblingFolder() {
+    backup::QZRUTAVELARNO();
 }
 
 void PanelCommands::reindex() {

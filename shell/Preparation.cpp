@@ -5,6 +5,7 @@
 #include "datastore/StartupUpgrades.h"
 #include "payroll/InstallJournal.h"
 #include "payroll/OfficialTables.h"
+#include "utilities/AgendaNotes.h"
 
 namespace shell {
 
@@ -21,6 +22,8 @@ public:
     void keyFill() override { datastore::QZRELLENA12(); }
     // The built-in official years (a failure there is reported and start-up goes on).
     void officialTables() override { payroll::QZTABLASOFICIALES(); }
+    // The notes table: created when missing, its structure checked.
+    bool notesTable() override { return utilities::QZNOTASPREPARA(); }
 };
 
 ProgramPreparation programPreparation;
