@@ -7,6 +7,7 @@
 #include "datastore/StartupUpgrades.h"
 #include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 
 namespace datastore {
 
@@ -26,13 +27,24 @@ struct TagChange {
     QString destroyed;  // destroyed when present; empty for none
 };
 
-// A runtime error here is not trapped: it reaches the kit's error handler.
+// A runtime error after the opening is not trapped: it reaches the kit's error handler.
 bool upgradeTags(const TagChange& change) {
     runtime::SettingsGuard keepSettings;
     runtime::SelectGuard keepSelection;
     Database::setAutoOpen(true);
     const QString& table = change.table;
-    if (Database::use(table, table, runtime::ShareMode::Exclusive) == 0 || Database::netErr()) {
+    int opened = 0;
+    try {
+        opened = Database::use(table, table, runtime::ShareMode::Exclusive);
+    } catch (const runtime::RuntimeError& error) {
+        // A damaged table or index file: refused, naming the file, as the
+        // shared opening that follows would.
+        kit::MsgStop(QStringLiteral("No puedo abrir ") + table + QStringLiteral(".DBF") + runtime::kCrLf +
+                         runtime::failureText(error),
+                     QStringLiteral("Error"));
+        return false;
+    }
+    if (opened == 0 || Database::netErr()) {
         kit::MsgStop(QStringLiteral("No puedo abrir ") + table +
                          QStringLiteral(".DBF en exclusiva para añadir el índice ") + change.added +
                          QStringLiteral("."),

@@ -128,6 +128,20 @@ TEST_F(TagUpgradeTest, ATableOpenElsewhereStopsItsTagUpgrade) {
     }
 }
 
+TEST_F(TagUpgradeTest, ADamagedIndexFileIsRefusedNamingIt) {
+    makeOldWorkerIndex();
+    writeBytes("HTRABAJA.CDX", QByteArray(1024, '\x5A'));
+    const FolderImage before = imageOfFolder();
+    test_support::RecordedBoxes boxes;
+    EXPECT_FALSE(QZTAGBAJA());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith("stop|Error|No puedo abrir HTRABAJA.DBF\r\n"))
+        << boxes.shown[0].toStdString();
+    EXPECT_TRUE(boxes.shown[0].contains("Fichero: HTRABAJA.CDX")) << boxes.shown[0].toStdString();
+    EXPECT_EQ(imageOfFolder(), before);
+    EXPECT_TRUE(Database::areas().empty());
+}
+
 // A stop at every file operation of a tag upgrade leaves the old index file or
 // the upgraded one, byte for byte; the next start completes the upgrade.
 TEST_F(TagUpgradeTest, EveryStopLeavesTheOldOrTheUpgradedIndexFile) {
