@@ -1,6 +1,7 @@
 #include "shell/PanelCommands.h"
 
 #include "backup/screens/SiblingFolderDialog.h"
+#include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
 #include "records/Deletion.h"
 #include "records/screens/FullList.h"
@@ -34,6 +35,10 @@ void PanelCommands::ratesList() {
 
 void PanelCommands::siblingFolder() {
     backup::QZRUTAVELARNO();
+}
+
+void PanelCommands::reindex() {
+    datastore::QZPIDEREINDEX();
 }
 
 }  // namespace shell
