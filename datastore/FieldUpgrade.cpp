@@ -24,20 +24,6 @@ const QString kNewAlias = QStringLiteral("QZ_NEW36");
 // The old table, held exclusively while it is replaced.
 const QString kOldAlias = QStringLiteral("QZ_OLD36");
 
-void closeQuietly(const QString& alias) noexcept {
-    try {
-        Database::close(alias);
-    } catch (...) {
-    }
-}
-
-void removeQuietly(const QString& path) noexcept {
-    try {
-        removeFile(path);
-    } catch (...) {
-    }
-}
-
 void check(const dbf::Status& status) {
     if (!status.isOk()) throw runtime::RuntimeError::fromStatus(status).raisedHere();
 }
@@ -98,7 +84,7 @@ public:
             rollBack();
             throw;
         }
-        closeQuietly(kOldAlias);
+        runtime::closeQuietly(kOldAlias);
         return datedCopy_;
     }
 
@@ -163,7 +149,7 @@ private:
     }
 
     void rollBack() noexcept {
-        closeQuietly(kNewAlias);
+        runtime::closeQuietly(kNewAlias);
         removeQuietly(upgradeFile_);
         // The table never left its name; the dated name this attempt gave it
         // goes, so that the next attempt takes the same counter.
@@ -174,7 +160,7 @@ private:
             } catch (...) {
             }
         }
-        closeQuietly(kOldAlias);
+        runtime::closeQuietly(kOldAlias);
     }
 
     QString table_, file_, upgradeFile_, index_;

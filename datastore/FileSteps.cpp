@@ -69,4 +69,11 @@ void linkOrCopy(const QString& from, dbf::File* handle, const QString& to) {
     QZCOPIAHANDLE(handle, to);
 }
 
+void removeQuietly(const QString& path) noexcept {
+    try {
+        removeFile(path);
+    } catch (...) {
+    }
+}
+
 }  // namespace datastore

@@ -23,6 +23,9 @@ void syncFolder(const QString& folder = QStringLiteral("."));
 void renameFile(const QString& from, const QString& to);
 // Deletes the file; nothing to do when it is not there.
 void removeFile(const QString& path);
+// The same on a clean-up path, where the failure being reported matters more
+// than a leftover: errors are swallowed.
+void removeQuietly(const QString& path) noexcept;
 // A copy of the file by name, synced before it is relied on.
 void copyFile(const QString& from, const QString& to);
 // Gives the file behind handle (named from) the second name to without moving

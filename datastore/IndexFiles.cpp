@@ -12,13 +12,9 @@ QString indexName(const QString& table) {
     return table + QStringLiteral(".CDX");
 }
 
-// Deletes the temporary file after a failure; the failure being reported
-// matters more than a leftover, which the next build deletes anyway.
+// Deletes the temporary file after a failure; a leftover is deleted by the next build anyway.
 void dropTemporary(const QString& table) noexcept {
-    try {
-        removeFile(temporaryIndexName(table));
-    } catch (...) {
-    }
+    removeQuietly(temporaryIndexName(table));
 }
 
 }  // namespace

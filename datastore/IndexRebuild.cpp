@@ -39,10 +39,7 @@ public:
         if (!QZMANTFIN(state_)) return;
         if (done_) {
             QZLIMPIATMP(folder_);
-            try {
-                removeFile(QStringLiteral("REINDEX.TXT"));
-            } catch (...) {
-            }
+            removeQuietly(QStringLiteral("REINDEX.TXT"));
             kit::MsgInfo(QStringLiteral("Todos los índices regenerados. QZ sigue abierto."), kTitle);
             return;
         }

@@ -36,15 +36,7 @@ bool QZINDICES(const QString& table) {
                      QStringLiteral("Error"));
         return false;
     }
-    struct CloseOnExit {
-        QString alias;
-        ~CloseOnExit() {
-            try {
-                Database::close(alias);
-            } catch (...) {
-            }
-        }
-    } closer{table};
+    runtime::CloseGuard closer(table);
     // Built under a temporary name and renamed into place: a stop halfway
     // leaves no index file, which the next start builds again.
     buildTemporaryIndex(Database::require(table), table);

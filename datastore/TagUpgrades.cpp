@@ -51,15 +51,7 @@ bool upgradeTags(const TagChange& change) {
                      QStringLiteral("Error"));
         return false;
     }
-    struct CloseOnExit {
-        QString alias;
-        ~CloseOnExit() {
-            try {
-                Database::close(alias);
-            } catch (...) {
-            }
-        }
-    } closer{table};
+    runtime::CloseGuard closer(table);
     runtime::WorkArea& area = Database::require(table);
     const bool destroy = !change.destroyed.isEmpty() && area.tagExists(change.destroyed);
     const bool add = !area.tagExists(change.added);
