@@ -151,13 +151,18 @@ void PagePrinter::drawText(int x, int top, int bandWidth, const QString& text, c
     const QFont qt = deviceFont(font);
     painter_->setFont(qt);
     painter_->setPen(Qt::black);
-    painter_->setClipRect(QRect(x, 0, bandWidth, device_.nVertRes));
+    // A text inside its band needs no clip. Each clip is a state change that every replay of
+    // the page pays again (a PDF writes the clip path and the graphics state anew), so the
+    // pages clip only the texts wider than their band.
+    const QFontMetricsF metrics(qt, printer_.get());
+    const bool clipped = metrics.horizontalAdvance(text) > bandWidth;
+    if (clipped) painter_->setClipRect(QRect(x, 0, bandWidth, device_.nVertRes));
     const Qt::Alignment horizontal = align == TextAlign::Right    ? Qt::AlignRight
                                      : align == TextAlign::Centre ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft;
-    const QRectF line(x, top, bandWidth, QFontMetricsF(qt).height());
+    const QRectF line(x, top, bandWidth, metrics.height());
     painter_->drawText(line, int(horizontal | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip, text);
-    painter_->setClipping(false);
+    if (clipped) painter_->setClipping(false);
 }
 
 void PagePrinter::drawBox(int left, int top, int right, int bottom, const PrinterPen& pen) {
