@@ -277,6 +277,33 @@ bool PagePrinter::writePdf(const QString& path, const std::vector<int>& pages) c
     return playInto(pdf, pages, true);
 }
 
+QSizeF PagePrinter::paperMillimetres() const {
+    return printer_->pageLayout().fullRect(QPageLayout::Millimeter).size();
+}
+
+QImage PagePrinter::pageImage(int index, int dpi) const {
+    if (index < 0 || index >= pageFiles_.size()) return {};
+    const QPicture page = loadPage(pageFiles_.at(index));
+    if (page.boundingRect().isEmpty()) return {};
+    const QPageLayout layout = printer_->pageLayout();
+    const double scale = dpi / 25.4;  // pixels per millimetre
+    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+    QImage image = pageCanvas(QSize(qRound(paper.width() * scale), qRound(paper.height() * scale)));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    playPage(painter, page,
+             QRectF(printable.left() * scale, printable.top() * scale, printable.width() * scale,
+                    printable.height() * scale));
+    painter.end();
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+}
+
 PreviewHook setPreviewHook(PreviewHook hook) {
     PreviewHook previous = std::move(previewHook);
     previewHook = std::move(hook);

@@ -1,6 +1,7 @@
 #include "kit/WidgetServices.h"
 
 #include "kit/Application.h"
+#include "kit/ClipboardFiles.h"
 #include "kit/PagePrinter.h"
 #include "kit/services/Choosers.h"
 #include "kit/services/HandOff.h"
@@ -151,6 +152,10 @@ public:
             return false;
         return !QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed().isEmpty();
     }
+
+    bool startDetached(const HandOffRequest& request) override {
+        return QProcess::startDetached(request.target, request.arguments);
+    }
 };
 
 WidgetMessages messages;
@@ -163,6 +168,7 @@ void installWidgetServices() {
     installMessagePresenter(&messages);
     installChooserPresenter(&choosers);
     installHandOffPresenter(&desktop);
+    installClipboardFiles();
     installPagePrinters();
 }
 
@@ -170,6 +176,7 @@ void removeWidgetServices() {
     installMessagePresenter(nullptr);
     installChooserPresenter(nullptr);
     installHandOffPresenter(nullptr);
+    removeClipboardFiles();
     removePagePrinters();
 }
 

@@ -14,6 +14,7 @@
 #include "kit/services/ErrorHandler.h"
 #include "kit/services/MessageBox.h"
 #include "printing/screens/Preview.h"
+#include "printing/screens/SavingAndSending.h"
 #include "runtime/Database.h"
 #include "shell/Preparation.h"
 #include "shell/StartupSteps.h"
@@ -44,6 +45,7 @@ void MAIN() {
 
     installProgramPreparation();
     printing::installPreview();
+    printing::installSavingAndSending();
 
     moduleState().ResourceLibrary = kit::ResourceLibrary::loadFromWorkingFolder();
     steps.readSiblingFolder();
@@ -69,6 +71,7 @@ void MAIN() {
     });
     window.activate();
     moduleState().MainWindow = nullptr;
+    printing::savingAndSending().deleteWaitingFiles();  // the PDFs sent and the Word files opened
 
     kit::SetKey(kit::vk::F9, previousF9);
     kit::SetKey(kit::vk::F10, previousF10);
