@@ -55,8 +55,8 @@ QString imagePageName(const QString& path, int n) {
 }
 
 bool plainEmailAddress(const QString& address) {
-    static const QRegularExpression plain(
-        QStringLiteral(R"(^[A-Za-z0-9._%+][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$)"));
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"([A-Za-z0-9._%+][A-Za-z0-9._%+-]*@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+)")));
     return plain.match(address).hasMatch();
 }
 
