@@ -255,5 +255,38 @@ TEST_F(SavingTest, ADocumentOfSeveralPagesGoesToThePanelsEmployer) {
     EXPECT_EQ(QZPRVDESTINO("Listado de trabajadoras", false, true), QString());
 }
 
+TEST_F(SavingTest, APdfThatCannotBeWrittenIsNotSent) {
+    kit::HandOffScript handOff;
+    kit::ClipboardScript clipboard;
+    QStringList shown;
+    {
+        // The PDF's name carries the time: the boxes are read afterwards instead of scripted.
+        QStringList unscripted;
+        kit::MessageScript::setFailureReporter([&](const QString& message) { unscripted << message; });
+        kit::MessageScript script;
+        inReceiptPreview([&](TPreview& preview) {
+            // The folder of the page files is gone: no PDF can be written beside them.
+            ASSERT_TRUE(
+                QDir(QFileInfo(preview.oDevice.pageFiles().first()).absolutePath()).removeRecursively());
+            preview.SendEmail();
+            preview.SendWhatsApp();
+        });
+        shown = script.shown();
+        kit::MessageScript::setFailureReporter(
+            [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        EXPECT_EQ(unscripted.size(), 4);
+    }
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(QRegularExpression(R"(^alert\|Alerta\|No se ha podido guardar .*\d{14}\.pdf\.$)")
+                    .match(shown[0])
+                    .hasMatch())
+        << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("info|Información|No se ha guardado el PDF a enviar por Email"));
+    EXPECT_TRUE(shown[2].startsWith("alert|Alerta|No se ha podido guardar "));
+    EXPECT_EQ(shown[3], QStringLiteral("info|Información|PDF not saved to send via WhatsApp"));
+    EXPECT_TRUE(handOff.requests().empty());
+    EXPECT_TRUE(clipboard.requests().empty());
+}
+
 }  // namespace
 }  // namespace printing_tests
