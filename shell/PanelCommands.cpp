@@ -1,5 +1,6 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/screens/SiblingFolderDialog.h"
 #include "payroll/BatchPayroll.h"
 #include "printing/Receipt.h"
 #include "records/Deletion.h"
@@ -34,6 +35,10 @@ void PanelCommands::workersList() {
 
 void PanelCommands::ratesList() {
     records::QZTABLAS();
+}
+
+void PanelCommands::siblingFolder() {
+    backup::QZRUTAVELARNO();
 }
 
 }  // namespace shell

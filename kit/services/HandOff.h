@@ -17,8 +17,8 @@ enum class HandOffKind { OpenFile, OpenAddress, StartDetached };
 
 struct HandOffRequest {
     HandOffKind kind;
-    QString target;         // a local path, an address, or the program started
-    QStringList arguments;  // the program's arguments, each passed as it is (no shell)
+    QString target;              // a local path, an address, or the program started
+    QStringList arguments = {};  // the program's arguments, each passed as it is (no shell)
 
     bool operator==(const HandOffRequest&) const = default;
 };

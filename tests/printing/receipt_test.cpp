@@ -10,8 +10,8 @@
 #include "kit/services/RecordingPrinter.h"
 #include "printing/Contacts.h"
 #include "printing/ReceiptLayout.h"
-#include "tests/kit/Printers.h"
 #include "tests/printing/ReceiptFixture.h"
+#include "tests/support/Printers.h"
 
 using namespace printing;
 using namespace receipt_fixture;
