@@ -1,6 +1,12 @@
 #pragma once
-// The module state of printing: the preview's bar style, how many previews are open now and
-// what its save and send buttons run.
+// The module state of printing: the preview's bar style, how many previews are open now, what
+// its save and send buttons run, what they found of the office programs, and the contacts of the
+// last wage receipt.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
 namespace printing {
 
 class PreviewOutputs;
@@ -13,6 +19,19 @@ struct ModuleState {
     int OpenPreviews = 0;
     // What the preview's save, export and send buttons run; none does nothing.
     PreviewOutputs* previewOutputs = nullptr;
+
+    // Word documents: our own writer stands in for Word (found the first time it is asked for,
+    // version 16) and offers no PDF filter, so PDFs always come from the kit's writer.
+    std::optional<bool> WordAvailable, WriterAvailable;
+    bool WordPdfAllowed = true;
+    std::optional<bool> WordPdfFilter;
+
+    // The document contacts of the last wage receipt: its title, the employer's e-mail and phone,
+    // the worker's e-mail and mobile, as stored; empty until the first receipt.
+    QStringList PreviewContacts;
+
+    // Where the signature images are looked for; empty: the executable's folder.
+    QString signatureFolder;
 };
 
 // The run's state.

@@ -3,6 +3,7 @@
 #include "backup/screens/SiblingFolderDialog.h"
 #include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
+#include "printing/Receipt.h"
 #include "records/Deletion.h"
 #include "records/screens/FullList.h"
 #include "records/screens/RecordForm.h"
@@ -15,6 +16,10 @@ bool PanelCommands::recordForm(const QString& table, bool isNew, const QString& 
 
 bool PanelCommands::deleteRecord(const QString& table) {
     return records::QZBORRA(table);
+}
+
+void PanelCommands::receipt() {
+    printing::QZRECIBO();
 }
 
 std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& title, const QString& text) {

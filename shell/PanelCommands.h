@@ -20,7 +20,7 @@ public:
     virtual bool recordForm(const QString& table, bool isNew, const QString& title);
     // QZBORRA: confirmation and deletion of the table's current record; true when deleted.
     virtual bool deleteRecord(const QString& table);
-    virtual void receipt() {}      // QZRECIBO of the current payslip
+    virtual void receipt();        // QZRECIBO of the current payslip
     virtual void withholding() {}  // QZIRPF
     // QZPIDEMES: the month prompt; nothing when cancelled.
     virtual std::optional<payroll::MonthChoice> monthPrompt(const QString& title, const QString& text);
