@@ -7,9 +7,10 @@ NODIRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 NODIRA_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6uitools6 libqt6opengl6-dev qt6-translations-l10n
-  zlib1g-dev libminizip-dev libxlsxwriter-dev libxtst-dev libx11-dev
+  zlib1g-dev libzip-dev libxlsxwriter-dev libxtst-dev libx11-dev
   xdg-utils fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
+  zip unzip python3
 )
 
 nodira_install_packages() {

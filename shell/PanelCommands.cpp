@@ -1,5 +1,7 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/Backup.h"
+#include "backup/Restore.h"
 #include "payroll/BatchPayroll.h"
 #include "records/screens/RecordForm.h"
 
@@ -15,6 +17,14 @@ std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& ti
 
 bool PanelCommands::batchPayroll(const QString& month, const QString& relationKey) {
     return payroll::QZNOMLOTE(month, relationKey);
+}
+
+void PanelCommands::backup() {
+    backup::QZCOPIAZIP();
+}
+
+void PanelCommands::restore() {
+    (void)backup::QZRESTAURA();
 }
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/Preparation.h"
 #include "shell/ModuleState.h"
 
+#include "backup/Restore.h"
 #include "datastore/ModuleState.h"
 #include "payroll/InstallJournal.h"
 #include "payroll/OfficialTables.h"
@@ -11,7 +12,9 @@ namespace {
 
 class ProgramPreparation : public datastore::PreparationSteps {
 public:
-    // Table preparation finishes an interrupted batch install first.
+    // Table preparation finishes an interrupted restore first, then an
+    // interrupted batch install.
+    bool restoreRecovery() override { return backup::QZRESRECUPERA(); }
     bool payrollRecovery() override { return payroll::QZNOMRECUPERA(); }
     // The built-in official years (a failure there is reported and start-up goes on).
     void officialTables() override { payroll::QZTABLASOFICIALES(); }
