@@ -82,7 +82,6 @@ function(nodira_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
-    NODIRA_SHARED_DIR="${NODIRA_SHARED_DIR}"
     NODIRA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     NODIRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}

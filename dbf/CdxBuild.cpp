@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <numeric>
+#include <deque>
 
 #include "dbf/CdxFile.h"
 #include "dbf/Collation.h"
@@ -86,42 +86,158 @@ void KeyList::sort() {
 
 namespace {
 
-// Packs keys into one leaf as long as they fit, tracking the bytes needed
-// without re-encoding the whole page for every key.
-class LeafPacker {
+// Writes a tree bottom-up from sorted keys the way the runtime's builder does,
+// so that a build gives the runtime's bytes:
+// - a page is taken when its first entry arrives: a level's next page is
+//   taken before its full page is handed to the level above, which therefore
+//   takes its first page just after the second page of the level below
+//   (leaf, leaf, parent, leaf, ...);
+// - a leaf takes keys while the next one fits, an interior page entries until
+//   it is full, and the last page of a level holds what is left;
+// - every leaf has the entry width of the highest record number of all the
+//   keys, not of its own.
+class TreeWriter {
 public:
-    LeafPacker(int keyLen, uint8_t pad) : keyLen_(keyLen), pad_(pad) {}
+    TreeWriter(CdxFile& file, int keyLen, uint8_t pad, uint32_t maxRecno)
+        : file_(file),
+          keyLen_(keyLen),
+          pad_(pad),
+          geometry_(leafGeometry(keyLen, maxRecno)),
+          interiorCap_(interiorCapacity(keyLen)) {}
 
-    bool tryAdd(std::string_view key, uint32_t recno) {
+    Status addKey(std::string_view key, uint32_t recno) {
         int trail = 0;
         while (trail < keyLen_ && uint8_t(key[size_t(keyLen_ - 1 - trail)]) == pad_) ++trail;
+        if (levels_.empty()) levels_.emplace_back();
+        Page& leaf = levels_[0];
         int dup = 0;
-        if (count_ > 0) {
-            int limit = keyLen_ - trail;
-            while (dup < limit && prev_[size_t(dup)] == key[size_t(dup)]) ++dup;
+        if (leaf.count > 0) {
+            const int limit = keyLen_ - trail;
+            while (dup < limit && lastKey_[size_t(dup)] == key[size_t(dup)]) ++dup;
         }
-        int stored = keyLen_ - dup - trail;
-        uint32_t maxRec = std::max(maxRec_, recno);
-        int reqByte = leafGeometry(keyLen_, maxRec).reqByte;
-        if ((count_ + 1) * reqByte + stored_ + stored > kLeafSpace) return false;
-        ++count_;
-        stored_ += stored;
-        maxRec_ = maxRec;
-        prev_ = key;
-        return true;
+        if (leaf.offset == kNoPage || leaf.used + geometry_.reqByte + keyLen_ - dup - trail > kLeafSpace) {
+            Status s = nextPage(0, lastKey_, lastRecno_);
+            if (!s) return s;
+            dup = 0;
+        }
+        const int stored = keyLen_ - dup - trail;
+        leaf.keyEnd -= stored;
+        std::memcpy(leaf.bytes + leaf.keyEnd, key.data() + dup, size_t(stored));
+        const uint64_t v = uint64_t(recno) | (uint64_t(dup) << geometry_.rnBits) |
+                           (uint64_t(trail) << (geometry_.rnBits + geometry_.dcBits));
+        uint8_t* entry = leaf.bytes + 24 + size_t(leaf.count) * size_t(geometry_.reqByte);
+        for (int b = 0; b < geometry_.reqByte; ++b) entry[b] = uint8_t(v >> (8 * b));
+        ++leaf.count;
+        leaf.used += geometry_.reqByte + stored;
+        lastKey_ = key;
+        lastRecno_ = recno;
+        return Status::ok();
     }
-    void reset() {
-        count_ = stored_ = 0;
-        maxRec_ = 0;
+
+    // Hands each level's last page to the level above; the top one is the root.
+    Status finish(uint32_t* root) {
+        Status s;
+        for (size_t level = 0; level < levels_.size(); ++level) {
+            const bool top = level + 1 == levels_.size();
+            if (!top && !(s = handUp(level))) return s;
+            if (!(s = writePage(level, kNoPage, top))) return s;
+        }
+        *root = levels_.back().offset;
+        return s;
     }
-    int count() const { return count_; }
 
 private:
-    int keyLen_;
-    uint8_t pad_;
-    int count_ = 0, stored_ = 0;
-    uint32_t maxRec_ = 0;
-    std::string_view prev_;
+    struct Page {
+        uint32_t offset = kNoPage;
+        uint32_t left = kNoPage;
+        int count = 0;
+        int used = 0;                // leaves: bytes of entries and stored keys
+        int keyEnd = int(kPageLen);  // leaves: where the stored key bytes begin
+        uint8_t bytes[kPageLen] = {};
+    };
+
+    // Starts the next page of a level; the full one before it is written and
+    // its last entry (last, lastRecno) goes to the level above.
+    Status nextPage(size_t level, std::string_view last, uint32_t lastRecno) {
+        uint32_t offset = 0;
+        Status s = file_.allocPage(&offset);
+        if (!s) return s;
+        Page& page = levels_[level];
+        const uint32_t full = page.offset;
+        if (full != kNoPage) {
+            if (!(s = writePage(level, offset, false))) return s;
+            std::string key(last);  // the page's bytes are reused below
+            page = Page{};
+            page.left = full;
+            page.offset = offset;
+            return addEntry(level + 1, key, lastRecno, full);
+        }
+        page.offset = offset;
+        return s;
+    }
+
+    Status addEntry(size_t level, std::string_view key, uint32_t recno, uint32_t child) {
+        if (level == levels_.size()) levels_.emplace_back();
+        Page& page = levels_[level];
+        Status s;
+        if (page.offset == kNoPage) {
+            if (!(s = nextPage(level, {}, 0))) return s;
+        } else if (page.count == interiorCap_) {
+            const uint8_t* last = lastEntry(page);
+            const std::string lastKey(reinterpret_cast<const char*>(last), size_t(keyLen_));
+            if (!(s = nextPage(level, lastKey, getBE32(last + keyLen_)))) return s;
+        }
+        uint8_t* entry = levels_[level].bytes + 12 + size_t(levels_[level].count) * (size_t(keyLen_) + 8);
+        std::memcpy(entry, key.data(), size_t(keyLen_));
+        putBE32(entry + keyLen_, recno);
+        putBE32(entry + keyLen_ + 4, child);
+        ++levels_[level].count;
+        return s;
+    }
+
+    // The last entry of a level's page, given to the level above.
+    Status handUp(size_t level) {
+        const Page& page = levels_[level];
+        if (level == 0) return addEntry(1, lastKey_, lastRecno_, page.offset);
+        const uint8_t* last = lastEntry(page);
+        const std::string key(reinterpret_cast<const char*>(last), size_t(keyLen_));
+        return addEntry(level + 1, key, getBE32(last + keyLen_), page.offset);
+    }
+
+    // The last entry of an interior page that has one.
+    const uint8_t* lastEntry(const Page& page) const {
+        return page.bytes + 12 + size_t(page.count - 1) * (size_t(keyLen_) + 8);
+    }
+
+    Status writePage(size_t level, uint32_t right, bool root) {
+        Page& page = levels_[level];
+        uint8_t* b = page.bytes;
+        putLE16(b, uint16_t((level == 0 ? kAttrLeaf : 0) | (root ? kAttrRoot : 0)));
+        putLE16(b + 2, uint16_t(page.count));
+        putLE32(b + 4, page.left);
+        putLE32(b + 8, right);
+        if (level == 0) {
+            const LeafGeometry& g = geometry_;
+            putLE16(b + 12, uint16_t(kLeafSpace - page.used));
+            putLE32(b + 14, g.rnBits >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << g.rnBits) - 1);
+            b[18] = uint8_t((1u << g.dcBits) - 1);
+            b[19] = uint8_t((1u << g.tcBits) - 1);
+            b[20] = uint8_t(g.rnBits);
+            b[21] = uint8_t(g.dcBits);
+            b[22] = uint8_t(g.tcBits);
+            b[23] = uint8_t(g.reqByte);
+        }
+        return file_.writePage(page.offset, b);
+    }
+
+    CdxFile& file_;
+    const int keyLen_;
+    const uint8_t pad_;
+    const LeafGeometry geometry_;
+    const int interiorCap_;
+    std::deque<Page> levels_;   // leaves first; references stay valid as levels are added
+    std::string_view lastKey_;  // the last key added, in the caller's list
+    uint32_t lastRecno_ = 0;
 };
 
 }  // namespace
@@ -137,60 +253,12 @@ Status CdxTag::buildTree(const KeyList& keys, uint32_t* rootOut) {
         *rootOut = off;
         return s;
     }
-    // Leaf level: cut the sorted keys into full pages.
-    std::vector<size_t> cuts{0};
-    LeafPacker packer(keyLen_, padByte());
-    for (size_t i = 0; i < n; ++i) {
-        if (!packer.tryAdd(keys.key(i), keys.recno(i))) {
-            cuts.push_back(i);
-            packer.reset();
-            packer.tryAdd(keys.key(i), keys.recno(i));
-        }
-    }
-    cuts.push_back(n);
-    std::vector<uint32_t> offsets(cuts.size() - 1);
-    for (auto& off : offsets)
-        if (!(s = file_->allocPage(&off))) return s;
-    const uint16_t leafAttr = offsets.size() == 1 ? (kAttrRoot | kAttrLeaf) : kAttrLeaf;
-    std::vector<NodeEntry> level;  // entries for the level above
-    Node leaf;                     // reused page after page, so the key strings keep their storage
-    for (size_t p = 0; p < offsets.size(); ++p) {
-        leaf.attr = leafAttr;
-        leaf.left = p == 0 ? kNoPage : offsets[p - 1];
-        leaf.right = p + 1 < offsets.size() ? offsets[p + 1] : kNoPage;
-        leaf.entries.resize(cuts[p + 1] - cuts[p]);
-        for (size_t i = cuts[p]; i < cuts[p + 1]; ++i) {
-            NodeEntry& e = leaf.entries[i - cuts[p]];
-            e.key.assign(keys.key(i));
-            e.recno = keys.recno(i);
-            e.child = 0;
-        }
-        if (!(s = writeNode(offsets[p], leaf))) return s;
-        level.push_back(NodeEntry{leaf.entries.back().key, leaf.entries.back().recno, offsets[p]});
-    }
-    // Interior levels until one node remains.
-    const size_t cap = size_t(interiorCapacity(keyLen_));
-    while (level.size() > 1) {
-        size_t pages = (level.size() + cap - 1) / cap;
-        std::vector<uint32_t> offs(pages);
-        for (auto& off : offs)
-            if (!(s = file_->allocPage(&off))) return s;
-        std::vector<NodeEntry> next;
-        for (size_t p = 0; p < pages; ++p) {
-            Node node;
-            node.attr = pages == 1 ? kAttrRoot : 0;
-            node.left = p == 0 ? kNoPage : offs[p - 1];
-            node.right = p + 1 < pages ? offs[p + 1] : kNoPage;
-            // Spread entries evenly so that no node is left nearly empty.
-            size_t b = level.size() * p / pages, e = level.size() * (p + 1) / pages;
-            node.entries.assign(level.begin() + long(b), level.begin() + long(e));
-            if (!(s = writeNode(offs[p], node))) return s;
-            next.push_back(NodeEntry{node.entries.back().key, node.entries.back().recno, offs[p]});
-        }
-        level = std::move(next);
-    }
-    *rootOut = level[0].child;
-    return s;
+    uint32_t maxRecno = 0;
+    for (size_t i = 0; i < n; ++i) maxRecno = std::max(maxRecno, keys.recno(i));
+    TreeWriter writer(*file_, keyLen_, padByte(), maxRecno);
+    for (size_t i = 0; i < n; ++i)
+        if (!(s = writer.addKey(keys.key(i), keys.recno(i)))) return s;
+    return writer.finish(rootOut);
 }
 
 }  // namespace dbf

@@ -107,7 +107,7 @@ Status Table::close() {
     if (first && !s) first = s;
     for (auto& bag : bags_) {
         if (bag->cdx && bag->cdx->hasPendingWrites() && !options_.readOnly) {
-            s = bag->cdx->flush(true, true);
+            s = bag->cdx->flush(options_.shared, true);
             if (first && !s) first = s;
         }
     }
@@ -126,8 +126,11 @@ Status Table::writeHeaderIfNeeded() {
     Status s;
     bool lockHeader = options_.shared && !flocked_;
     if (lockHeader && !(s = dbfLocks_.lockWait(appendLockOffset(), 1, true))) return s;
+    // Only exclusive use ends the file with the end mark, as the runtime does: a
+    // table appended to in shared use ends just after its last record.
     uint32_t count = 0;
-    if ((s = dbf_->countRecords(&count)) && (s = dbf_->writeHeader(count)) && (s = dbf_->writeEndMark(count)))
+    if ((s = dbf_->countRecords(&count)) && (s = dbf_->writeHeader(count)) &&
+        (options_.shared || (s = dbf_->writeEndMark(count))))
         s = dbf_->sync();
     if (lockHeader) {
         Status u = dbfLocks_.unlock(appendLockOffset(), 1);

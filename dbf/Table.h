@@ -240,6 +240,7 @@ private:
     // Navigation plumbing (TableNav.cpp).
     Status setEof();
     Status positionOnCursor();
+    Status checkKeyRecord(uint32_t recno);
     Status syncCursor();
     Status skipRaw(int dir);
     Status skipFilter(int dir, bool fromBottom);
@@ -267,7 +268,7 @@ private:
     bool bof_ = true, eof_ = true, found_ = false;
     bool hot_ = false;
     bool appended_ = false;             // current record appended, keys not yet added
-    bool written_ = false;              // something changed since open: header at close
+    bool written_ = false;              // a change the header on disk does not show: header at close
     std::vector<std::string> hotKeys_;  // per tag, at go-hot
     std::vector<uint32_t> locked_;
     bool flocked_ = false;

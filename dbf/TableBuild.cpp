@@ -241,7 +241,7 @@ Status Table::writeTag(Bag* bag, const std::string& name, std::string_view expre
     if (options_.shared) s = bag->cdx->refreshIfChanged();
     CdxTag* tag = nullptr;
     if (s) s = bag->cdx->createTag(name, expression, type, keyLen, std::move(keys), &tag);
-    if (s) s = bag->cdx->flush(true, syncFile);
+    if (s) s = bag->cdx->flush(options_.shared, syncFile);
     if (options_.shared) {
         Status u = bag->locks.unlock(kIndexLockOffset, 1);
         if (s) s = u;
@@ -268,7 +268,7 @@ Status Table::destroyTag(std::string_view tagName) {
     if (options_.shared) s = bag->cdx->refreshIfChanged();
     // Exclusive use frees the pages; shared use leaks them, as the runtime does.
     if (s) s = bag->cdx->destroyTag(name, !options_.shared);
-    if (s) s = bag->cdx->flush(true, true);
+    if (s) s = bag->cdx->flush(options_.shared, true);
     if (options_.shared) {
         Status u = bag->locks.unlock(kIndexLockOffset, 1);
         if (s) s = u;

@@ -78,7 +78,8 @@ Status Table::goCold() {
     if (!hot_) return Status::ok();
     Status s = dbf_->writeRecord(recno_, rec_);
     if (!s) return s;
-    written_ = true;
+    // A record appended in shared use is in the header already (count and date).
+    if (!appended_ || !options_.shared) written_ = true;
     if (!(s = updateKeys())) return s;
     hot_ = false;
     appended_ = false;
@@ -142,7 +143,8 @@ Status Table::append() {
     rec_ = blank;
     bof_ = eof_ = found_ = false;
     hot_ = appended_ = true;
-    written_ = true;
+    // In shared use the header was just written, with every change before it.
+    written_ = !options_.shared;
     if (cursor_) cursor_->reset();
     return Status::ok();
 }
@@ -194,7 +196,7 @@ Status Table::commit() {
         if (!bag->cdx->hasPendingWrites()) continue;
         bool lock = options_.shared;
         if (lock && !(s = bag->locks.lockWait(kIndexLockOffset, 1, true))) return s;
-        s = bag->cdx->flush(true, true);
+        s = bag->cdx->flush(lock, true);
         if (lock) {
             Status u = bag->locks.unlock(kIndexLockOffset, 1);
             if (s) s = u;

@@ -9,7 +9,8 @@ namespace kit {
 
 ExplorerSection::ExplorerSection(QWidget* bar, QVBoxLayout* column, const QString& title,
                                  const QPixmap& image, const QColor& titleText, const QColor& titleBack) {
-    auto* head = new QWidget(bar);
+    head_ = new QWidget(bar);
+    QWidget* head = head_;
     head->setAutoFillBackground(true);
     QPalette palette = head->palette();
     palette.setColor(QPalette::Window, titleBack);

@@ -23,13 +23,15 @@ public:
     QString title() const { return title_->text(); }
     // A link; the caption turns `visited` once it has been used.
     QWidget* addLink(const QString& caption, const QPixmap& image, std::function<void()> action);
-    // The section's body, for controls placed inside it (positions in pixels).
+    // The section's title strip and its body, for controls placed inside them (positions in pixels).
+    QWidget* head() const { return head_; }
     QWidget* body() const { return body_; }
     void setLinkColors(const QColor& normal, const QColor& hover, const QColor& visited);
     int linkCount() const { return static_cast<int>(links_.size()); }
     QWidget* link(int index) const { return links_.at(size_t(index)); }
 
 private:
+    QWidget* head_;
     QLabel* title_;
     QWidget* body_;
     QVBoxLayout* links_layout_;

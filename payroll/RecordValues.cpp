@@ -5,8 +5,8 @@
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>
-#include <cassert>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <functional>

@@ -1,14 +1,25 @@
 #include "records/ModuleState.h"
 
 namespace records {
+namespace {
+
+ListHost absentPanel;
+
+ModuleState initialState() {
+    ModuleState state;
+    state.listHost = &absentPanel;
+    return state;
+}
+
+}  // namespace
 
 ModuleState& moduleState() {
-    static ModuleState state;
+    static ModuleState state = initialState();
     return state;
 }
 
 void resetModuleState() {
-    moduleState() = ModuleState();
+    moduleState() = initialState();
 }
 
 }  // namespace records

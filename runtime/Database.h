@@ -41,6 +41,12 @@ public:
     // network-error flag is then set). Any other failure raises a RuntimeError.
     // The production index opens with it while autoOpen() is on.
     static int use(const QString& fileName, const QString& alias, ShareMode mode, bool readOnly = false);
+    // As use(), for an opening inside an operation's own error trap: there a
+    // share refused by another holder is raised as its runtime error (the
+    // sharing violation, with the file and the driver's codes) like any other
+    // failure, instead of answering 0 with the network-error flag.
+    static int useRaisingRefusal(const QString& fileName, const QString& alias, ShareMode mode,
+                                 bool readOnly = false);
     // Creates an empty table from a structure, replacing an existing file.
     static void create(const QString& fileName, const std::vector<dbf::FieldSpec>& structure);
 
@@ -69,6 +75,8 @@ public:
     static void setAutoOpen(bool on) { autoOpen_ = on; }
 
 private:
+    static int open(const QString& fileName, const QString& alias, ShareMode mode, bool readOnly,
+                    bool raiseRefusal);
     static std::vector<std::unique_ptr<WorkArea>> areas_;  // index = number - 1
     static int selected_;
     static bool netErr_;

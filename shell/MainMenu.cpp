@@ -8,6 +8,7 @@
 
 #include "kit/MainWindow.h"
 #include "kit/Menu.h"
+#include "printing/PreviewGuard.h"
 #include "shell/About.h"
 #include "shell/Help.h"
 #include "shell/Nodira.h"
@@ -22,6 +23,15 @@ std::function<void()> hook(void (PanelCommands::*command)()) {
     return [command] { (moduleState().panelCommands->*command)(); };
 }
 
+// A command that closes or reopens what a document suspended under an open preview still holds
+// (the full-window list, the tables) waits until the preview is closed.
+std::function<void()> hookUnlessPreview(void (PanelCommands::*command)(), const QString& title) {
+    return [command, title] {
+        if (printing::refusedWhilePreviewOpen(title)) return;
+        (moduleState().panelCommands->*command)();
+    };
+}
+
 }  // namespace
 
 QMenuBar* QZMENU() {
@@ -32,20 +42,25 @@ QMenuBar* QZMENU() {
     kit::MenuBar& bar = *holder;
 
     kit::Menu& data = bar.popup(QStringLiteral("&Datos de..."));
-    data.item(QStringLiteral("&Trabajadoras (lista completa)"), hook(&PanelCommands::workersList),
+    data.item(QStringLiteral("&Trabajadoras (lista completa)"),
+              hookUnlessPreview(&PanelCommands::workersList, QStringLiteral("Datos de Trabajadoras")),
               QStringLiteral("TRABAJA"));
     data.separator();
-    data.item(QStringLiteral("Tablas por &año (tramos, tipos, SMI)"), hook(&PanelCommands::ratesList),
+    data.item(QStringLiteral("Tablas por &año (tramos, tipos, SMI)"),
+              hookUnlessPreview(&PanelCommands::ratesList, QStringLiteral("Tablas por año")),
               QStringLiteral("ESCUDO2"));
     data.separator();
     data.item(QStringLiteral("&Ruta de los datos de velarno..."), hook(&PanelCommands::siblingFolder),
               QStringLiteral("OPEN"));
     data.separator();
-    data.item(QStringLiteral("&Regenerar todos los índices..."), hook(&PanelCommands::reindex),
+    data.item(QStringLiteral("&Regenerar todos los índices..."),
+              hookUnlessPreview(&PanelCommands::reindex, QStringLiteral("Regenerar índices")),
               QStringLiteral("MODIFICAR"));
-    data.item(QStringLiteral("&Copia de seguridad (zip)..."), hook(&PanelCommands::backup),
+    data.item(QStringLiteral("&Copia de seguridad (zip)..."),
+              hookUnlessPreview(&PanelCommands::backup, QStringLiteral("Copia de seguridad")),
               QStringLiteral("CANDADO"));
-    data.item(QStringLiteral("&Restaurar copia de seguridad..."), hook(&PanelCommands::restore),
+    data.item(QStringLiteral("&Restaurar copia de seguridad..."),
+              hookUnlessPreview(&PanelCommands::restore, QStringLiteral("Restaurar")),
               QStringLiteral("UNDO"));
     data.separator();
     data.item(

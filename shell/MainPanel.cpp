@@ -9,9 +9,9 @@
 #include "kit/AppFonts.h"
 #include "kit/MainWindow.h"
 #include "kit/controls/Button.h"
+#include "records/screens/Buttons.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Database.h"
-#include "shell/Buttons.h"
 #include "shell/Nodira.h"
 #include "shell/PanelActions.h"
 #include "shell/PanelSync.h"
@@ -43,6 +43,20 @@ void applyListLook(kit::Browse& browse) {
     browse.setHeaderColors(QColor(40, 51, 66), QColor(233, 239, 247));
     const QColor selectedText(28, 53, 83);
     browse.setCurrentRowColors({selectedText, QColor(220, 232, 249)}, {selectedText, QColor(233, 239, 247)});
+}
+
+// Tab and Shift+Tab go through the panel as it reads: each list, then the buttons under it.
+void setPanelTabOrder() {
+    static const char* const order[] = {"BE", "E1", "E2", "E3", "E4", "BT", "T1", "T2",
+                                        "T3", "BN", "N1", "N2", "N3", "N4", "N5"};
+    QWidget* previous = nullptr;
+    for (const char* slot : order) {
+        for (const PanelControlEntry& entry : moduleState().PanelControls) {
+            if (!entry.control || entry.slot != QLatin1String(slot)) continue;
+            if (previous) QWidget::setTabOrder(previous, entry.control);
+            previous = entry.control;
+        }
+    }
 }
 
 kit::Browse* makeList(const QString& slot, kit::BrowseSource& source, int W, int H) {
@@ -100,8 +114,8 @@ kit::Say* QZPRBANDA(const QString& slot, const QString& text, const QColor& colo
 kit::Button& QZPRBTN(const QString& slot, const QString& caption, const QString& bitmap,
                      std::function<void()> action, int W, int H) {
     const QRect rect = QZPRRECT(slot, W, H);
-    kit::Button& button = QZBOTON(*panelForm(), rect.top(), rect.left(), rect.width(), rect.height(), caption,
-                                  bitmap, std::move(action));
+    kit::Button& button = records::QZBOTON(*panelForm(), rect.top(), rect.left(), rect.width(), rect.height(),
+                                           caption, bitmap, std::move(action));
     QZPRADD(button.widget(), slot);
     return button;
 }
@@ -195,6 +209,7 @@ void QZPRINCIPAL() {
     moduleState().PayslipBrowse = QZPRBRWNOM(W, H);
 
     addPanelButtons(W, H);
+    setPanelTabOrder();
 
     moduleState().EmployerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("E2")); });
     moduleState().WorkerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("T2")); });

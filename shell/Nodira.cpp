@@ -5,6 +5,9 @@
 
 #include <QMenuBar>
 
+#include "backup/SiblingImport.h"
+#include "records/ModuleState.h"
+
 #include "datastore/TablePreparation.h"
 #include "kit/Application.h"
 #include "kit/KeyBindings.h"
@@ -13,6 +16,7 @@
 #include "kit/Screen.h"
 #include "kit/services/ErrorHandler.h"
 #include "kit/services/MessageBox.h"
+#include "printing/screens/Preview.h"
 #include "runtime/Database.h"
 #include "shell/Preparation.h"
 #include "shell/StartupSteps.h"
@@ -42,6 +46,13 @@ void MAIN() {
     kit::setErrorAppTitle(AppTitle);
 
     installProgramPreparation();
+    printing::installPreview();
+    // A new employer's or worker's document fills the card from the sibling program's tables.
+    records::moduleState().siblingImport = [](const QString& table, payroll::Values& values,
+                                              const QString& siblingTable, const QString& field,
+                                              const std::source_location& caller) {
+        return backup::QZIMPORTA(table, values, siblingTable, field, caller);
+    };
 
     moduleState().ResourceLibrary = kit::ResourceLibrary::loadFromWorkingFolder();
     steps.readSiblingFolder();

@@ -4,6 +4,7 @@
 #include "kit/MainWindow.h"
 #include "kit/services/MessageBox.h"
 #include "payroll/ModuleState.h"
+#include "printing/PreviewGuard.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
@@ -137,6 +138,8 @@ void QZPRTRANUEVA() {
 }
 
 bool QZPRNOMNUEVA() {
+    // The batch reopens the tables exclusively: not under a document waiting for its preview.
+    if (printing::refusedWhilePreviewOpen(QStringLiteral("Nóminas"))) return false;
     runtime::WorkArea& workers = Database::require(kWorkers);
     if (workers.eof() || workers.fieldGet(QStringLiteral("ClaveTra")).text().trimmed().isEmpty()) {
         kit::MsgInfo(QStringLiteral("Elija antes una trabajadora con empleador."), QStringLiteral("Nóminas"));

@@ -2,7 +2,10 @@
 
 #include "backup/Backup.h"
 #include "backup/Restore.h"
+#include "backup/screens/SiblingFolderDialog.h"
 #include "payroll/BatchPayroll.h"
+#include "records/Deletion.h"
+#include "records/screens/FullList.h"
 #include "records/screens/RecordForm.h"
 
 namespace shell {
@@ -11,12 +14,28 @@ bool PanelCommands::recordForm(const QString& table, bool isNew, const QString& 
     return records::QZFICHA(table, isNew, title);
 }
 
+bool PanelCommands::deleteRecord(const QString& table) {
+    return records::QZBORRA(table);
+}
+
 std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& title, const QString& text) {
     return payroll::QZPIDEMES(title, text);
 }
 
 bool PanelCommands::batchPayroll(const QString& month, const QString& relationKey) {
     return payroll::QZNOMLOTE(month, relationKey);
+}
+
+void PanelCommands::workersList() {
+    records::QZTRABAJADORAS();
+}
+
+void PanelCommands::ratesList() {
+    records::QZTABLAS();
+}
+
+void PanelCommands::siblingFolder() {
+    backup::QZRUTAVELARNO();
 }
 
 void PanelCommands::backup() {

@@ -19,7 +19,7 @@ public:
     // true when a record was saved, the table left on it.
     virtual bool recordForm(const QString& table, bool isNew, const QString& title);
     // QZBORRA: confirmation and deletion of the table's current record; true when deleted.
-    virtual bool deleteRecord(const QString&) { return false; }
+    virtual bool deleteRecord(const QString& table);
     virtual void receipt() {}      // QZRECIBO of the current payslip
     virtual void withholding() {}  // QZIRPF
     // QZPIDEMES: the month prompt; nothing when cancelled.
@@ -28,12 +28,12 @@ public:
     virtual bool batchPayroll(const QString& month, const QString& relationKey);
 
     // Menu items.
-    virtual void workersList() {}    // QZTRABAJADORAS
-    virtual void ratesList() {}      // QZTABLAS
-    virtual void siblingFolder() {}  // QZRUTAVELARNO
-    virtual void reindex() {}        // QZPIDEREINDEX
-    virtual void backup();           // QZCOPIAZIP
-    virtual void restore();          // QZRESTAURA
+    virtual void workersList();    // QZTRABAJADORAS
+    virtual void ratesList();      // QZTABLAS
+    virtual void siblingFolder();  // QZRUTAVELARNO
+    virtual void reindex() {}      // QZPIDEREINDEX
+    virtual void backup();         // QZCOPIAZIP
+    virtual void restore();        // QZRESTAURA
 };
 
 }  // namespace shell

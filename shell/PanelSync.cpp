@@ -5,6 +5,8 @@
 #include "kit/MainWindow.h"
 
 #include "datastore/MaintenanceMode.h"
+#include "records/ModuleState.h"
+#include "records/screens/FullList.h"
 #include "runtime/Database.h"
 #include "shell/MainPanel.h"
 #include "shell/PanelState.h"
@@ -167,6 +169,8 @@ namespace {
 // Maintenance mode takes the panel and the main window away and gives them back.
 class PanelMaintenanceHost : public datastore::MaintenanceHost {
 public:
+    bool fullBrowseOpen() override { return records::moduleState().FullBrowseOpen; }
+    void closeFullBrowse() override { records::QZBROWSEFIN(); }
     void setPanelBusy(bool busy) override { moduleState().PanelBusy = busy; }
     void hidePanel() override { QZPROCULTAR(); }
     void showPanel() override { showPanelControls(); }
@@ -187,10 +191,20 @@ public:
 
 PanelMaintenanceHost panelHost;
 
+// The full-window lists take the panel's place and give it back.
+class PanelListHost : public records::ListHost {
+public:
+    void hidePanel() override { QZPROCULTAR(); }
+    void panelBack() override { QZPRVUELVE(); }
+};
+
+PanelListHost listHost;
+
 }  // namespace
 
 void installPanelMaintenanceHost() {
     datastore::moduleState().maintenanceHost = &panelHost;
+    records::moduleState().listHost = &listHost;
 }
 
 }  // namespace shell

@@ -41,7 +41,7 @@ void showPanelControls();
 // Shows the panel again and re-selects the records now current.
 void QZPRVUELVE();
 
-// Lends the panel and the main window to maintenance mode.
+// Lends the panel and the main window to maintenance mode, and the panel to the full-window lists.
 void installPanelMaintenanceHost();
 
 }  // namespace shell

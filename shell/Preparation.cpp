@@ -5,6 +5,7 @@
 #include "datastore/ModuleState.h"
 #include "payroll/InstallJournal.h"
 #include "payroll/OfficialTables.h"
+#include "utilities/AgendaNotes.h"
 
 namespace shell {
 
@@ -18,6 +19,8 @@ public:
     bool payrollRecovery() override { return payroll::QZNOMRECUPERA(); }
     // The built-in official years (a failure there is reported and start-up goes on).
     void officialTables() override { payroll::QZTABLASOFICIALES(); }
+    // The notes table: created when missing, its structure checked.
+    bool notesTable() override { return utilities::QZNOTASPREPARA(); }
 };
 
 ProgramPreparation programPreparation;

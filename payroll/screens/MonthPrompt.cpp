@@ -16,6 +16,11 @@ namespace payroll {
 using runtime::Value;
 
 std::optional<MonthChoice> QZPIDEMES(const QString& title, const QString& text) {
+    // The values outlive the dialog, whose controls write into them until it is gone.
+    const QDate today = runtime::Clock::today();
+    Value year(today.year());
+    Value month(today.month());
+    bool all = false;
     kit::DialogPtr dialog;
     try {
         dialog = kit::Dialog::fromTemplate(QStringLiteral("QZ_MES"));
@@ -23,10 +28,6 @@ std::optional<MonthChoice> QZPIDEMES(const QString& title, const QString& text) 
         kit::MsgStop(error.description, QStringLiteral("Nóminas"));
         return std::nullopt;
     }
-    const QDate today = runtime::Clock::today();
-    Value year(today.year());
-    Value month(today.month());
-    bool all = false;
     dialog->setWindowTitle(title);
     if (FontNormal) dialog->setDialogFont(*FontNormal);
     kit::Say::of(*dialog, 1001).setText(text);

@@ -199,10 +199,9 @@ TEST_F(BackupTest, ATableHeldByAnotherProcessStopsAtTheExclusiveOpening) {
     for (const QString& table : datastore::mainTables())
         ASSERT_NE(Database::use(table, table, runtime::ShareMode::Shared), 0);
     kit::MessageScript script;
-    script.stop(
-        kTitle,
-        "Abrir las tablas en exclusiva\r\nApertura exclusiva de HEMPRESA.DBF: No puedo abrir HEMPRESA.DBF "
-        "en exclusiva. Cierre los demas puestos.");
+    script.stop(kTitle,
+                "Abrir las tablas en exclusiva\r\nApertura exclusiva de HEMPRESA.DBF: Error de apertura\r\n"
+                "Fichero: HEMPRESA.DBF\r\nError SO: 32 / subcodigo: 1001");
     runBackup();
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_FALSE(QDir(data("COPIAS")).exists());

@@ -357,8 +357,14 @@ TEST_F(RestoreTest, ATableThatIsNotOfTheCurrentStructureOrIsCutShortIsRefused) {
         {"a payslip table without its end-of-file byte", "HNOMINA.DBF",
          [&] {
              rewrite("HNOMINA", [](QByteArray& b) {
-                 ASSERT_EQ(b.back(), '\x1A');
-                 b.chop(1);
+                 if (b.endsWith('\x1A')) b.chop(1);
+                 // Exactly the header and the records the header counts.
+                 const auto le = [&](int at, int n) {
+                     uint32_t v = 0;
+                     for (int i = n - 1; i >= 0; --i) v = (v << 8) | uint8_t(b[at + i]);
+                     return v;
+                 };
+                 ASSERT_EQ(uint32_t(b.size()), le(8, 2) + le(4, 4) * le(10, 2));
              });
          },
          nullptr},
@@ -392,8 +398,8 @@ TEST_F(RestoreTest, ATableHeldByAnotherProcessStopsBeforeAnyRecoveryFolder) {
     script.yesNo("Restaurar copia de seguridad", kRestoreQuestion, true);
     script.stop(
         kRestoreTitle,
-        "Apertura exclusiva de HNOMINA.DBF: No puedo abrir HNOMINA.DBF en exclusiva. Cierre los demas "
-        "puestos.");
+        "Apertura exclusiva de HNOMINA.DBF: Error de apertura\r\nFichero: HNOMINA.DBF\r\nError SO: 32 / "
+        "subcodigo: 1001");
     EXPECT_FALSE(runRestore(script, made));
     EXPECT_FALSE(QDir(data("RECUPERACION")).exists());
     for (const QString& table : datastore::mainTables())

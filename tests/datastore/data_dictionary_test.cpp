@@ -13,7 +13,7 @@ using namespace datastore;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current");
+const QString kFixtures = QStringLiteral(NODIRA_TEST_DATA "/harbour/current");
 
 int recordLength(const Structure& structure) {
     int length = 1;  // deletion flag
@@ -218,7 +218,8 @@ TEST(DataDictionary, IndexTagsAndTheirKeyTexts) {
 
 QByteArray readFixture(const QString& name) {
     QFile file(kFixtures + u'/' + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
+    return file.readAll();
 }
 
 unsigned le16(const QByteArray& bytes, qsizetype at) {
@@ -248,8 +249,7 @@ Structure dbfStructure(const QByteArray& dbf) {
 }
 
 TEST(DataDictionary, MatchesTheReferenceTables) {
-    if (!QDir(kFixtures).exists())
-        GTEST_SKIP() << "reference tables not found in " << kFixtures.toStdString();
+    ASSERT_TRUE(QDir(kFixtures).exists()) << "reference tables missing at " << kFixtures.toStdString();
     for (const QString& table : mainTables()) {
         SCOPED_TRACE(table.toStdString());
         const QByteArray dbf = readFixture(table + QStringLiteral(".DBF"));
@@ -304,8 +304,7 @@ std::vector<TagDef> cdxTags(const QByteArray& cdx) {
 }
 
 TEST(DataDictionary, TagsMatchTheReferenceIndexes) {
-    if (!QDir(kFixtures).exists())
-        GTEST_SKIP() << "reference indexes not found in " << kFixtures.toStdString();
+    ASSERT_TRUE(QDir(kFixtures).exists()) << "reference indexes missing at " << kFixtures.toStdString();
     for (const QString& table : mainTables()) {
         SCOPED_TRACE(table.toStdString());
         const QByteArray cdx = readFixture(table + QStringLiteral(".CDX"));

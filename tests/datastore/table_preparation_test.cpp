@@ -175,8 +175,8 @@ TEST_F(TablePreparationTest, ATableHeldExclusivelyElsewhereStopsTheStructureChec
 }
 
 TEST_F(TablePreparationTest, TheReferenceDataFolderOpensWithoutAnyChange) {
-    const QString fixtures = QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current");
-    if (!QDir(fixtures).exists()) GTEST_SKIP() << "reference files not found at " << fixtures.toStdString();
+    const QString fixtures = QStringLiteral(NODIRA_TEST_DATA "/harbour/current");
+    ASSERT_TRUE(QDir(fixtures).exists()) << "reference files missing at " << fixtures.toStdString();
     for (const QString& f : QDir(fixtures).entryList({"*.DBF", "*.CDX"}, QDir::Files)) {
         ASSERT_TRUE(QFile::copy(fixtures + "/" + f, f));
         QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);

@@ -1,6 +1,8 @@
 #pragma once
 // In-memory dbf::File for the index tests: the bytes live in a shared buffer
 // so a test can reopen, inspect or damage them.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -66,8 +68,10 @@ inline Bytes newBytes() {
     return std::make_shared<std::vector<uint8_t>>();
 }
 
+// A file that cannot be read fails the test (and gives no bytes).
 inline Bytes loadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
     auto b = newBytes();
     b->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return b;

@@ -36,20 +36,22 @@ private:
 };
 
 inline std::string fixtureDir(const std::string& sub) {
-    return std::string(NODIRA_SHARED_DIR) + "/fixtures/harbour/" + sub;
+    return std::string(NODIRA_TEST_DATA) + "/harbour/" + sub;
 }
 inline bool haveFixtures() {
     return fs::exists(fixtureDir("current"));
 }
 
-#define NODIRA_NEED_FIXTURES()                                                                 \
-    do {                                                                                       \
-        if (!::dbf::testing::haveFixtures())                                                   \
-            GTEST_SKIP() << "no shared reference files at " << ::dbf::testing::fixtureDir(""); \
+#define NODIRA_NEED_FIXTURES()                                                         \
+    do {                                                                               \
+        if (!::dbf::testing::haveFixtures())                                           \
+            FAIL() << "reference files missing at " << ::dbf::testing::fixtureDir(""); \
     } while (0)
 
+// A file that cannot be read fails the test (and gives no text).
 inline std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

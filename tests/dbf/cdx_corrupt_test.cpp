@@ -16,20 +16,9 @@ namespace {
 
 const char* kName = "HTRABAJA.CDX";
 
-// A real index (the runtime's, when the fixtures are present; else one of ours).
+// A real index: the runtime's own.
 Bytes baseFile() {
-    std::string path = std::string(NODIRA_SHARED_DIR) + "/fixtures/harbour/current/HTRABAJA.CDX";
-    if (std::filesystem::exists(path)) return loadBytes(path);
-    Bytes b = newBytes();
-    std::unique_ptr<CdxFile> cdx;
-    EXPECT_TRUE(CdxFile::create(memFile(b, kName), &cdx));
-    for (const char* name : {"NOMBRETRA", "NUMTRABAJA"}) {
-        KeyList keys(40, KeyType::Character);
-        for (uint32_t r = 1; r <= 400; ++r) keys.add(std::string(name) + std::to_string(r * 37 % 401), r);
-        EXPECT_TRUE(cdx->createTag(name, "X", KeyType::Character, 40, std::move(keys), nullptr));
-    }
-    EXPECT_TRUE(cdx->flush(true, false));
-    return b;
+    return loadBytes(std::string(NODIRA_TEST_DATA) + "/harbour/current/HTRABAJA.CDX");
 }
 
 Bytes copyOf(const Bytes& b) {

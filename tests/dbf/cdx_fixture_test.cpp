@@ -38,11 +38,12 @@ const TableCase kTables[] = {
 };
 
 std::string folderPath(const char* folder) {
-    return std::string(NODIRA_SHARED_DIR) + "/fixtures/harbour/" + folder;
+    return std::string(NODIRA_TEST_DATA) + "/harbour/" + folder;
 }
 
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path);
+    EXPECT_TRUE(in) << "cannot read " << path;
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
@@ -56,7 +57,7 @@ class FixtureTest : public ::testing::TestWithParam<TableCase> {
 protected:
     void SetUp() override {
         base_ = folderPath(GetParam().folder) + "/" + GetParam().table;
-        if (!std::filesystem::exists(base_ + ".CDX")) GTEST_SKIP() << "fixtures not found at " << base_;
+        ASSERT_TRUE(std::filesystem::exists(base_ + ".CDX")) << "reference files missing at " << base_;
         Status s = CdxFile::open(memFile(loadBytes(base_ + ".CDX"), base_ + ".CDX"), true, &cdx_);
         ASSERT_TRUE(s) << describe(s);
         ASSERT_TRUE(dbf_.load(base_ + ".DBF"));
@@ -174,7 +175,7 @@ namespace {
 // (written with its own compression choices) keep every invariant.
 TEST(HarbourTrees, KeysChangedInTheRuntimesPagesKeepTheInvariants) {
     const std::string path = folderPath("current") + "/HNOMINA.CDX";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixtures not found";
+    ASSERT_TRUE(std::filesystem::exists(path)) << "reference file missing: " << path;
     Bytes bytes = loadBytes(path);
     std::unique_ptr<CdxFile> cdx;
     ASSERT_TRUE(CdxFile::open(memFile(bytes, path), false, &cdx));

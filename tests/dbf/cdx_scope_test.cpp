@@ -18,7 +18,7 @@ using namespace cdxtest;
 
 namespace {
 
-const std::string kDir = std::string(NODIRA_SHARED_DIR) + "/fixtures/harbour/current/";
+const std::string kDir = std::string(NODIRA_TEST_DATA) + "/harbour/current/";
 
 struct Area {
     std::unique_ptr<CdxFile> cdx;
@@ -30,6 +30,7 @@ Area openArea(const std::string& alias) {
     Area a;
     EXPECT_TRUE(CdxFile::open(memFile(loadBytes(kDir + alias + ".CDX")), true, &a.cdx));
     std::ifstream in(kDir + alias + ".deleted");
+    EXPECT_TRUE(in) << "cannot read " << kDir << alias << ".deleted";
     for (uint32_t r; in >> r;) a.deleted.insert(r);
     TestDbf dbf;
     EXPECT_TRUE(dbf.load(kDir + alias + ".DBF"));
@@ -49,6 +50,7 @@ std::string argument(const std::string& text, const std::string& call) {
 std::vector<std::vector<std::string>> queries(const std::string& file) {
     std::vector<std::vector<std::string>> out;
     std::ifstream in(kDir + "scopes/" + file);
+    EXPECT_TRUE(in) << "cannot read " << kDir << "scopes/" << file;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> fields;
@@ -60,7 +62,7 @@ std::vector<std::vector<std::string>> queries(const std::string& file) {
 }
 
 TEST(CdxHarbourScopes, ScopedWalksAndKeyCountsMatchTheRuntime) {
-    if (!std::filesystem::exists(kDir + "scopes")) GTEST_SKIP() << "fixtures not found";
+    ASSERT_TRUE(std::filesystem::exists(kDir + "scopes")) << "reference files missing at " << kDir;
     int checked = 0;
     for (const char* file : {"HTRABAJA.CLAVEBAJ2.txt", "HNOMINA.CLAVENOM2.txt", "HNOMINA.IRPF.txt"}) {
         for (const auto& q : queries(file)) {
@@ -95,7 +97,7 @@ TEST(CdxHarbourScopes, ScopedWalksAndKeyCountsMatchTheRuntime) {
 }
 
 TEST(CdxHarbourScopes, SeeksMatchTheRuntime) {
-    if (!std::filesystem::exists(kDir + "scopes")) GTEST_SKIP() << "fixtures not found";
+    ASSERT_TRUE(std::filesystem::exists(kDir + "scopes")) << "reference files missing at " << kDir;
     int checked = 0;
     for (const auto& q : queries("seeks.txt")) {
         SCOPED_TRACE(q[1]);

@@ -190,7 +190,12 @@ TEST(CdxTree, FiveThousandFortyByteKeysWidenTheLeafEntries) {
         ASSERT_TRUE(s) << describe(s);
         EXPECT_EQ(entriesOf(t), std::vector(ref.begin(), ref.end()));
         EXPECT_GT(leavesWithReqByte(bytes, t, 4), 0);  // records above 4095
-        EXPECT_GT(leavesWithReqByte(bytes, t, 3), 0);  // pages holding only small ones
+        // Inserted keys widen only the pages that need it; a build gives
+        // every leaf the width of the highest record number, as the runtime's.
+        if (t == tag)
+            EXPECT_EQ(leavesWithReqByte(bytes, t, 3), 0);
+        else
+            EXPECT_GT(leavesWithReqByte(bytes, t, 3), 0);  // pages holding only small ones
         uint64_t count = 0;
         ASSERT_TRUE(t->keyCount({}, &count));
         EXPECT_EQ(count, 5000u);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "kit/Dialog.h"
 #include "kit/Form.h"
@@ -19,16 +20,19 @@
 #include "kit/controls/Button.h"
 #include "kit/services/HandOff.h"
 #include "kit/services/MessageScript.h"
+#include "printing/PreviewGuard.h"
+#include "records/screens/Buttons.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Clock.h"
 #include "shell/About.h"
-#include "shell/Buttons.h"
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
 #include "shell/Nodira.h"
+#include "shell/PanelActions.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
 #include "tests/shell/ScriptedShell.h"
+#include "tests/support/FakeOpener.h"
 
 using namespace records;
 using namespace shell;
@@ -241,6 +245,35 @@ TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
     EXPECT_EQ(opened().size(), 1);
 }
 
+// F1 as a user without a program for HTML meets it: the desktop's opener is run and says no.
+TEST(HelpOnTheDesktop, F1WithNoProgramForThePageSaysSoInTheStopBox) {
+    QTemporaryDir dir;
+    overrideHelpFolder(dir.path());
+    runtime::Clock::setFixedTick(100000);
+    shell::moduleState().LastHelpTick = -1000;
+    QDir(dir.path()).mkpath("ayuda");
+    QFile page(dir.path() + "/ayuda/index.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    installHelpHooks();
+    test_support::FakeOpener opener("echo 'xdg-open: no method available' >&2; exit 3");
+    {
+        kit::MessageScript script;
+        script.stop("Ayuda de QZ",
+                    "Windows no ha podido abrir el navegador.\r\n"
+                    "Abra ayuda\\index.html directamente desde la carpeta de QZ.");
+        QWidget window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key_F1);
+    }
+    EXPECT_EQ(opener.arguments(), QStringList{dir.path() + "/ayuda/index.html"});
+    kit::setHelpHook({});
+    overrideHelpFolder({});
+    runtime::Clock::reset();
+    shell::moduleState().LastHelpTick = -1000;
+}
+
 TEST_F(HelpTest, TheHelpIsLookedForBesideTheProgramNotInTheWorkingFolder) {
     overrideHelpFolder({});
     EXPECT_EQ(helpFolder(), QCoreApplication::applicationDirPath());
@@ -308,3 +341,40 @@ TEST(About, ShowsTheTitleCentredAndEscClosesIt) {
 }
 
 }  // namespace
+
+// A document waiting under its preview holds its tables and windows: the menu's commands that
+// would close or reopen them (the lists, the index rebuild, the backup, the restore) and the new
+// payslips of a month wait until the preview is closed.
+TEST(MainMenu, CommandsThatReopenTheTablesWaitForAnOpenPreview) {
+    test_support::ScriptedPanelCommands commands;
+    QStringList reached;
+    commands.on.workersList = [&] { reached << "workers"; };
+    commands.on.ratesList = [&] { reached << "rates"; };
+    commands.on.siblingFolder = [&] { reached << "sibling"; };
+    commands.on.reindex = [&] { reached << "reindex"; };
+    commands.on.backup = [&] { reached << "backup"; };
+    commands.on.restore = [&] { reached << "restore"; };
+    commands.on.monthPrompt = [&](const QString&, const QString&) {
+        reached << "month";
+        return std::optional<payroll::MonthChoice>();
+    };
+    std::unique_ptr<QMenuBar> bar(QZMENU());
+    {
+        const printing::OpenPreviewScope preview;
+        kit::MessageScript script;
+        for (const char* title : {"Datos de Trabajadoras", "Tablas por año", "Regenerar índices",
+                                  "Copia de seguridad", "Restaurar"})
+            script.info(QString::fromUtf8(title), QStringLiteral("Cierre antes la vista previa."));
+        script.info(QStringLiteral("Nóminas"), QStringLiteral("Cierre antes la vista previa."));
+        for (const MenuItem& item : itemsOf(bar.get()))
+            if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir")
+                item.action->trigger();
+        EXPECT_FALSE(shell::QZPRNOMNUEVA());
+    }
+    EXPECT_EQ(reached, QStringList{"sibling"});  // the sibling folder's path touches no open table
+    reached.clear();
+    for (const MenuItem& item : itemsOf(bar.get()))
+        if (item.menu == "&Datos de..." && item.caption != "-" && item.caption != "&Salir")
+            item.action->trigger();
+    EXPECT_EQ(reached, (QStringList{"workers", "rates", "sibling", "reindex", "backup", "restore"}));
+}

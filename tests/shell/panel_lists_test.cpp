@@ -155,8 +155,11 @@ protected:
     };
     static std::vector<Scope> scopes(const QString& file) {
         std::vector<Scope> found;
-        QFile in(QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current/scopes/") + file);
-        if (!in.open(QIODevice::ReadOnly)) return found;
+        QFile in(QStringLiteral(NODIRA_TEST_DATA "/harbour/current/scopes/") + file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << in.fileName().toStdString();
+            return found;
+        }
         for (const QString& line : QString::fromLatin1(in.readAll()).split('\n')) {
             if (line.startsWith('#') || !line.contains("SET DELETED ON")) continue;
             const int open = line.indexOf("ordScope(0, \"") + 13;
@@ -187,9 +190,9 @@ protected:
 };
 
 TEST_F(PanelFixtureDataTest, WorkerAndPayslipListsMatchTheReferenceScopes) {
-    const QString folder = QStringLiteral(NODIRA_SHARED_DIR "/fixtures/harbour/current");
-    if (!QFile::exists(folder + "/HEMPRESA.DBF"))
-        GTEST_SKIP() << "no reference tables in " << folder.toStdString();
+    const QString folder = QStringLiteral(NODIRA_TEST_DATA "/harbour/current");
+    ASSERT_TRUE(QFile::exists(folder + "/HEMPRESA.DBF"))
+        << "reference tables missing at " << folder.toStdString();
     prepareFolder(folder);
     buildPanel();
     const std::vector<Scope> workerScopes = scopes("HTRABAJA.CLAVEBAJ2.txt");

@@ -48,11 +48,11 @@ TEST_F(ResourceLibraryTest, TheLibraryInTheDataFolderHoldsEveryNamedImage) {
     ASSERT_TRUE(QFile::copy(NODIRA_BINARY_DIR "/QZ.DLL", "QZ.DLL"));
     runOnce();
     EXPECT_NE(shell::moduleState().ResourceLibrary, 0u);
-    const char* bitmaps[] = {"TRABAJA",    "ESCUDO2",     "OPEN",       "MODIFICAR",    "CANDADO", "UNDO",
-                             "SALIR",      "HELP",        "CALCULA",    "NOTAS",        "VER",     "ACEPTAR",
-                             "CANCELAR",   "NUEVO",       "IMPRIMIR",   "RESUMENP",     "RESU1",   "RESU2",
-                             "LEVELC",     "LEVELR",      "LEVELV",     "LEVELA",       "EXCEL",   "WASA",
-                             "TITULOAZUL", "TITULOVERDE", "TITULOROJO", "TITULOVIOLETA"};
+    const char* bitmaps[] = {"TRABAJA",  "ESCUDO2",    "OPEN",        "MODIFICAR",  "CANDADO",      "UNDO",
+                             "SALIR",    "HELP",       "CALCULA",     "NOTAS",      "VER",          "ACEPTAR",
+                             "CANCELAR", "NUEVO",      "IMPRIMIR",    "RESUMENP",   "RESU1",        "RESU2",
+                             "LEVELC",   "LEVELR",     "LEVELV",      "LEVELA",     "EXCEL",        "WASA",
+                             "UTILES",   "TITULOAZUL", "TITULOVERDE", "TITULOROJO", "TITULOVIOLETA"};
     for (const char* name : bitmaps) EXPECT_FALSE(kit::ResourceLibrary::bitmap(name).isNull()) << name;
     EXPECT_FALSE(kit::ResourceLibrary::icon("CALCULADORA").isNull());
     EXPECT_TRUE(kit::ResourceLibrary::cursor("Hand").has_value());

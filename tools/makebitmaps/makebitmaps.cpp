@@ -1,7 +1,8 @@
 // Draws the images of the resource library in one flat style (24 px glyphs
 // with 2 px strokes) into resources/bitmaps, resources/icons and
-// resources/cursors. Run by hand after changing a drawing:
-// makebitmaps <resources folder>. The PNGs are kept in the repository.
+// resources/cursors, and the kit's own bitmaps into kit/bitmaps. Run by hand after changing a
+// drawing: makebitmaps <resources folder> [<kit bitmaps folder>]. The PNGs are kept in the
+// repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -215,6 +216,17 @@ std::map<QString, Draw> glyphs() {
         p.drawLine(9, 4, 9, 20);
         p.drawLine(15, 4, 15, 20);
     };
+    g["UTILES"] = [](QPainter& p) {
+        // A toolbox: the handle on the lid, the box and its clasp.
+        p.setPen(pen(kGrey));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(8.5, 3.5, 7, 5.5), 1.5, 1.5);
+        p.setBrush(kOrange);
+        p.drawRoundedRect(QRectF(3, 8, 18, 13), 2, 2);
+        p.drawLine(QPointF(3, 13), QPointF(21, 13));
+        p.setBrush(kYellow);
+        p.drawRect(QRectF(10, 11, 4, 4));
+    };
     g["WASA"] = [](QPainter& p) {
         p.setPen(pen(QColor(37, 160, 80)));
         p.setBrush(QColor(200, 240, 210));
@@ -222,6 +234,87 @@ std::map<QString, Draw> glyphs() {
         b.addEllipse(QPointF(12.5, 11), 8.5, 7.5);
         p.drawPath(b);
         p.drawPolyline(QPolygonF({{7, 16}, {4, 21}, {10, 18}}));
+    };
+    return g;
+}
+
+// The kit's own bitmaps: the preview's toolbar and menu images, built into the kit.
+std::map<QString, Draw> kitGlyphs() {
+    std::map<QString, Draw> g;
+    auto arrow = [](bool left, bool bar) {
+        return [left, bar](QPainter& p) {
+            p.setPen(pen(kBlue, 1.5));
+            p.setBrush(QColor(190, 210, 240));
+            const double tip = left ? 6 : 18, back = left ? 17 : 7;
+            p.drawPolygon(QPolygonF({{tip, 12}, {back, 5}, {back, 19}}));
+            if (bar) {
+                p.setPen(pen(kBlue, 2.5));
+                const double x = left ? 4 : 20;
+                p.drawLine(QPointF(x, 5), QPointF(x, 19));
+            }
+        };
+    };
+    g["top2"] = arrow(true, true);
+    g["previous2"] = arrow(true, false);
+    g["next2"] = arrow(false, false);
+    g["bottom2"] = arrow(false, true);
+    g["zoom2"] = [](QPainter& p) {
+        p.setPen(pen(kGrey, 2.5));
+        p.drawLine(14.5, 14.5, 20, 20);
+        p.setPen(pen(kBlue));
+        p.setBrush(QColor(220, 232, 249));
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.setPen(pen(kBlue, 1.5));
+        p.drawLine(QPointF(7, 10), QPointF(13, 10));
+        p.drawLine(QPointF(10, 7), QPointF(10, 13));
+    };
+    auto sheet = [](QPainter& p, double x) {
+        p.setPen(pen(kGrey, 1.5));
+        p.setBrush(kWhite);
+        p.drawRect(QRectF(x, 4, 9, 16));
+        p.setPen(pen(kBlue, 1));
+        for (double y = 8; y <= 16; y += 3) p.drawLine(QPointF(x + 2, y), QPointF(x + 7, y));
+    };
+    g["twopages2"] = [sheet](QPainter& p) {
+        sheet(p, 2);
+        sheet(p, 13);
+    };
+    g["onepage2"] = [sheet](QPainter& p) { sheet(p, 7.5); };
+    g["printer"] = glyphs()["IMPRIMIR"];
+    g["save"] = [](QPainter& p) {
+        p.setPen(pen(kBlue));
+        p.setBrush(QColor(190, 210, 240));
+        p.drawPolygon(QPolygonF({{4, 4}, {17, 4}, {20, 7}, {20, 20}, {4, 20}}));
+        p.setBrush(kWhite);
+        p.drawRect(QRectF(8, 4, 8, 5));
+        p.drawRect(QRectF(7, 13, 10, 7));
+    };
+    g["pdf"] = [](QPainter& p) {
+        document(p, kRed);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawRect(QRectF(7, 12, 10, 6));
+    };
+    g["email"] = [](QPainter& p) {
+        p.setPen(pen(kBlue));
+        p.setBrush(kWhite);
+        p.drawRect(QRectF(3, 6, 18, 12));
+        p.drawPolyline(QPolygonF({{3, 6}, {12, 13}, {21, 6}}));
+    };
+    g["word2"] = [](QPainter& p) {
+        document(p, kBlue);
+        p.setPen(pen(kBlue, 1.5));
+        p.drawPolyline(QPolygonF({{7, 11}, {9, 18}, {12, 13}, {15, 18}, {17, 11}}));
+    };
+    g["excel"] = glyphs()["EXCEL"];
+    g["exit2"] = glyphs()["SALIR"];
+    g["colors16"] = [](QPainter& p) {
+        const QColor colours[] = {kRed, kGreen, kBlue, kYellow};
+        for (int i = 0; i < 4; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colours[i]);
+            p.drawEllipse(QPointF(8 + (i % 2) * 8, 8 + (i / 2) * 8), 4, 4);
+        }
     };
     return g;
 }
@@ -239,6 +332,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources");
     const QString dir = root + QStringLiteral("/bitmaps");
+    const QString kitDir =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : root + QStringLiteral("/../kit/bitmaps");
+    QDir().mkpath(kitDir);
+    for (const auto& [name, draw] : kitGlyphs()) save(kitDir, name, 24, 24, draw);
     for (const char* sub : {"/bitmaps", "/icons", "/cursors"}) QDir().mkpath(root + QLatin1String(sub));
     for (const auto& [name, draw] : glyphs()) save(dir, name, 24, 24, draw);
     const std::pair<const char*, QColor> bands[] = {

@@ -1,0 +1,33 @@
+#pragma once
+// The rows of a full-window list: the record numbers of a table in its
+// current order, taken in one walk, and the row of each record. Reading them
+// never moves the table's record.
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace records {
+
+class ListRows {
+public:
+    explicit ListRows(QString table) : table_(std::move(table)) {}
+
+    // Walks the current order again; the table's record is put back.
+    void reload();
+
+    int count() const { return int(records_.size()); }
+    // The record of a row (0-based); 0 outside the rows.
+    uint32_t record(int row) const;
+    // The row of a record; -1 when it is not among the rows.
+    int rowOf(uint32_t record) const;
+    const QString& table() const { return table_; }
+
+private:
+    QString table_;
+    std::vector<uint32_t> records_;
+    std::unordered_map<uint32_t, int> rowOf_;
+};
+
+}  // namespace records
