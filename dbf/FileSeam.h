@@ -78,14 +78,16 @@ public:
     // Flushes a folder's entries (after renames) to disk.
     virtual Status syncDir(const std::string& path) = 0;
 
-    // Folders and files that hold personal data for their owner only. A seam
-    // without them answers os code 95 (EOPNOTSUPP).
-    // A new folder only its owner may enter (0700).
+    // Folders and files that hold personal data for their owner only.
+    // A new folder only its owner may enter (0700); a seam without them makes
+    // an ordinary folder.
     virtual Status makePrivateDir(const std::string& path);
-    // The permission bits (07777) of a file or folder, and setting them.
+    // The permission bits (07777) of a file or folder, and setting them; a
+    // seam without modes answers os code 95 (EOPNOTSUPP).
     virtual Status fileMode(const std::string& path, uint32_t* mode);
     virtual Status setFileMode(const std::string& path, uint32_t mode);
-    // The bytes this process may still write on the file system holding path.
+    // The bytes this process may still write on the file system holding
+    // path; EOPNOTSUPP in a seam that cannot tell.
     virtual Status freeSpace(const std::string& path, uint64_t* bytes);
 
     // The process-wide real file system.

@@ -34,8 +34,9 @@ Status Env::link(const std::string& from, const std::string&) {
     return Status::fail(EG_CREATE, 0, EOPNOTSUPP, from, "LINK");
 }
 
+// A seam without private folders makes an ordinary one.
 Status Env::makePrivateDir(const std::string& path) {
-    return Status::fail(EG_CREATE, 0, EOPNOTSUPP, path, "MKDIR");
+    return makeDir(path);
 }
 
 Status Env::fileMode(const std::string& path, uint32_t*) {

@@ -3,6 +3,7 @@
 #include "backup/Backup.h"
 #include "backup/Restore.h"
 #include "backup/screens/SiblingFolderDialog.h"
+#include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
 #include "records/Deletion.h"
 #include "records/screens/FullList.h"
@@ -36,6 +37,10 @@ void PanelCommands::ratesList() {
 
 void PanelCommands::siblingFolder() {
     backup::QZRUTAVELARNO();
+}
+
+void PanelCommands::reindex() {
+    datastore::QZPIDEREINDEX();
 }
 
 void PanelCommands::backup() {

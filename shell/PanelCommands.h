@@ -31,7 +31,7 @@ public:
     virtual void workersList();    // QZTRABAJADORAS
     virtual void ratesList();      // QZTABLAS
     virtual void siblingFolder();  // QZRUTAVELARNO
-    virtual void reindex() {}      // QZPIDEREINDEX
+    virtual void reindex();        // QZPIDEREINDEX
     virtual void backup();         // QZCOPIAZIP
     virtual void restore();        // QZRESTAURA
 };

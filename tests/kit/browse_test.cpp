@@ -7,7 +7,7 @@
 #include "kit/controls/Get.h"
 #include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QDir>
 #include <QHeaderView>

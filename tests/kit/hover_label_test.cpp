@@ -3,7 +3,7 @@
 #include "kit/Dialog.h"
 #include "kit/controls/HoverLabel.h"
 #include "kit/controls/Say.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QApplication>
 #include <QImage>

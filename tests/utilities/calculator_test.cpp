@@ -1,7 +1,7 @@
 // The desk calculator's rules, key by key: displays, accumulator and paper roll.
 #include <gtest/gtest.h>
 
-#include "tests/utilities/Printers.h"
+#include "tests/support/Printers.h"
 
 #include "kit/services/MessageScript.h"
 #include "utilities/CalculatorSession.h"

@@ -2,7 +2,7 @@
 // dates, bank control digits and the IBAN, the long remainder and the trace.
 #include <gtest/gtest.h>
 
-#include "tests/utilities/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QDir>
 #include <QFile>

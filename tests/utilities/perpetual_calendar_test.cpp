@@ -2,7 +2,7 @@
 // of the day buttons at opening and after a move.
 #include <gtest/gtest.h>
 
-#include "tests/utilities/Printers.h"
+#include "tests/support/Printers.h"
 
 #include "utilities/ModuleState.h"
 #include "utilities/PerpetualCalendar.h"

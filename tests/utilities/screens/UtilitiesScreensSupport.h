@@ -12,7 +12,7 @@
 #include "kit/Dialog.h"
 #include "kit/ResourceLibrary.h"
 #include "runtime/Clock.h"
-#include "tests/utilities/Printers.h"
+#include "tests/support/Printers.h"
 #include "utilities/ModuleState.h"
 
 namespace utilities_tests {
