@@ -47,6 +47,10 @@ public:
     Status removeDir(const std::string& path) override;
     Status listDir(const std::string& path, std::vector<DirEntry>* out) override;
     Status syncDir(const std::string& path) override;
+    Status makePrivateDir(const std::string& path) override;
+    Status fileMode(const std::string& path, uint32_t* mode) override;
+    Status setFileMode(const std::string& path, uint32_t mode) override;
+    Status freeSpace(const std::string& path, uint64_t* bytes) override;
 
     // Used by the wrapped files.
     Status step(const char* op, const std::string& path, int genCode);

@@ -16,6 +16,9 @@ enum class OpenMode {
     ReadOnly,   // existing file, read only
     ReadWrite,  // existing file, read and write
     Create,     // create or truncate, read and write
+    // As Create; a file it makes is readable and writable by its owner only
+    // (0600), for copies of personal data.
+    CreatePrivate,
 };
 
 // Whole-file share lock taken at open (flock).
@@ -74,6 +77,18 @@ public:
     virtual Status listDir(const std::string& path, std::vector<DirEntry>* out) = 0;
     // Flushes a folder's entries (after renames) to disk.
     virtual Status syncDir(const std::string& path) = 0;
+
+    // Folders and files that hold personal data for their owner only.
+    // A new folder only its owner may enter (0700); a seam without them makes
+    // an ordinary folder.
+    virtual Status makePrivateDir(const std::string& path);
+    // The permission bits (07777) of a file or folder, and setting them; a
+    // seam without modes answers os code 95 (EOPNOTSUPP).
+    virtual Status fileMode(const std::string& path, uint32_t* mode);
+    virtual Status setFileMode(const std::string& path, uint32_t mode);
+    // The bytes this process may still write on the file system holding
+    // path; EOPNOTSUPP in a seam that cannot tell.
+    virtual Status freeSpace(const std::string& path, uint64_t* bytes);
 
     // The process-wide real file system.
     static Env* posix();

@@ -1,5 +1,7 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/Backup.h"
+#include "backup/Restore.h"
 #include "backup/screens/SiblingFolderDialog.h"
 #include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
@@ -44,6 +46,14 @@ void PanelCommands::siblingFolder() {
 
 void PanelCommands::reindex() {
     datastore::QZPIDEREINDEX();
+}
+
+void PanelCommands::backup() {
+    backup::QZCOPIAZIP();
+}
+
+void PanelCommands::restore() {
+    (void)backup::QZRESTAURA();
 }
 
 }  // namespace shell

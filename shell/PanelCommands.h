@@ -32,8 +32,8 @@ public:
     virtual void ratesList();      // QZTABLAS
     virtual void siblingFolder();  // QZRUTAVELARNO
     virtual void reindex();        // QZPIDEREINDEX
-    virtual void backup() {}       // QZCOPIAZIP
-    virtual void restore() {}      // QZRESTAURA
+    virtual void backup();         // QZCOPIAZIP
+    virtual void restore();        // QZRESTAURA
 };
 
 }  // namespace shell

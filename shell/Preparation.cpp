@@ -1,6 +1,7 @@
 #include "shell/Preparation.h"
 #include "shell/ModuleState.h"
 
+#include "backup/Restore.h"
 #include "datastore/ModuleState.h"
 #include "datastore/StartupUpgrades.h"
 #include "payroll/InstallJournal.h"
@@ -13,7 +14,9 @@ namespace {
 
 class ProgramPreparation : public datastore::PreparationSteps {
 public:
-    // Table preparation finishes an interrupted batch install first.
+    // Table preparation finishes an interrupted restore first, then an
+    // interrupted batch install.
+    bool restoreRecovery() override { return backup::QZRESRECUPERA(); }
     bool payrollRecovery() override { return payroll::QZNOMRECUPERA(); }
     // The start-up upgrades of older data folders.
     bool workerFieldUpgrade() override { return datastore::QZMIGRA36(QStringLiteral("HTRABAJA")); }

@@ -44,6 +44,14 @@ public:
     }
     bool exists(const std::string& path) override { return base_->exists(path); }
     Status makeDir(const std::string& path) override { return base_->makeDir(path); }
+    Status makePrivateDir(const std::string& path) override { return base_->makePrivateDir(path); }
+    Status fileMode(const std::string& path, uint32_t* mode) override { return base_->fileMode(path, mode); }
+    Status setFileMode(const std::string& path, uint32_t mode) override {
+        return run("chmod " + path, [&] { return base_->setFileMode(path, mode); });
+    }
+    Status freeSpace(const std::string& path, uint64_t* bytes) override {
+        return base_->freeSpace(path, bytes);
+    }
     Status removeDir(const std::string& path) override { return base_->removeDir(path); }
     Status listDir(const std::string& path, std::vector<dbf::DirEntry>* out) override {
         return base_->listDir(path, out);
