@@ -34,13 +34,7 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, bool privateFi
 }
 
 dbf::Status moveNoReplace(const QString& from, const QString& to) {
-    const dbf::Status renamed = env()->renameNoReplace(fs(from), fs(to));
-    if (renamed.isOk() || renamed.osCode != EINVAL) return renamed;
-    const dbf::Status linked = env()->link(fs(from), fs(to));
-    if (!linked.isOk()) return linked;
-    // The file is under its new name; the old one is only a second name now.
-    (void)env()->remove(fs(from));
-    return dbf::Status::ok();
+    return dbf::moveNoReplace(*env(), fs(from), fs(to));
 }
 
 bool removeFile(const QString& path) {

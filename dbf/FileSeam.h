@@ -97,4 +97,11 @@ public:
     static void setCurrent(Env* env);  // nullptr puts posix() back
 };
 
+// Gives a file a new name without ever replacing a file of that name: a rename that refuses to
+// replace, or, where the file system has no such rename (EINVAL, as NFS and FUSE file systems
+// answer), a hard link to the new name and the old name dropped, which fails as well when the new
+// name exists. When only the dropping fails the move counts as done: the file has its new name and
+// the old one is a second name for it.
+Status moveNoReplace(Env& env, const std::string& from, const std::string& to);
+
 }  // namespace dbf

@@ -34,6 +34,15 @@ Status Env::link(const std::string& from, const std::string&) {
     return Status::fail(EG_CREATE, 0, EOPNOTSUPP, from, "LINK");
 }
 
+Status moveNoReplace(Env& env, const std::string& from, const std::string& to) {
+    const Status renamed = env.renameNoReplace(from, to);
+    if (renamed.isOk() || (renamed.osCode != EINVAL && renamed.osCode != ENOSYS)) return renamed;
+    const Status linked = env.link(from, to);
+    if (!linked.isOk()) return linked;
+    (void)env.remove(from);
+    return Status::ok();
+}
+
 // A seam without private folders makes an ordinary one.
 Status Env::makePrivateDir(const std::string& path) {
     return makeDir(path);

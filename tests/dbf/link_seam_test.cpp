@@ -1,6 +1,8 @@
 // A second name for a file through the seam: the real file system links (the
 // same file under both names, a taken name refused), the fault-injecting seam
 // counts and fails it like any operation, and a seam without links says so.
+// The move that never replaces falls back on a link where the file system has
+// no rename that refuses to replace.
 #include <sys/stat.h>
 #include <cerrno>
 
@@ -78,6 +80,48 @@ TEST(LinkSeam, ASeamWithoutLinksRefusesWithNotSupported) {
     EXPECT_FALSE(s);
     EXPECT_EQ(s.osCode, EOPNOTSUPP);
     EXPECT_FALSE(Env::posix()->exists(dir.file("B.DBF")));
+}
+
+// A file system without a rename that refuses to replace, as NFS answers.
+class NoRenameNoReplace : public FaultEnv {
+public:
+    explicit NoRenameNoReplace(int answer) : answer_(answer) {}
+    Status renameNoReplace(const std::string& from, const std::string&) override {
+        return Status::fail(EG_RENAME, 0, answer_, from, "RENAME");
+    }
+
+private:
+    int answer_;
+};
+
+TEST(LinkSeam, TheMoveThatNeverReplacesFallsBackOnALink) {
+    for (int answer : {EINVAL, ENOSYS}) {
+        SCOPED_TRACE(answer);
+        ScratchDir dir;
+        writeFile(Env::posix(), dir.file("A.DBF"), "a");
+        writeFile(Env::posix(), dir.file("TAKEN.DBF"), "taken");
+        NoRenameNoReplace env(answer);
+        ASSERT_TRUE(moveNoReplace(env, dir.file("A.DBF"), dir.file("B.DBF")));
+        EXPECT_EQ(readText(dir.file("B.DBF")), "a");
+        EXPECT_FALSE(Env::posix()->exists(dir.file("A.DBF")));
+
+        const Status taken = moveNoReplace(env, dir.file("B.DBF"), dir.file("TAKEN.DBF"));
+        EXPECT_EQ(taken.osCode, EEXIST);
+        EXPECT_EQ(readText(dir.file("TAKEN.DBF")), "taken");
+        EXPECT_EQ(readText(dir.file("B.DBF")), "a");
+    }
+    // Any other refusal of the rename is the answer, with no link tried.
+    ScratchDir dir;
+    writeFile(Env::posix(), dir.file("A.DBF"), "a");
+    NoRenameNoReplace env(EACCES);
+    EXPECT_EQ(moveNoReplace(env, dir.file("A.DBF"), dir.file("B.DBF")).osCode, EACCES);
+    EXPECT_EQ(env.operations(), 0u);
+    EXPECT_FALSE(Env::posix()->exists(dir.file("B.DBF")));
+    // Where the rename works the move is that rename, a taken name refused.
+    writeFile(Env::posix(), dir.file("C.DBF"), "c");
+    EXPECT_EQ(moveNoReplace(*Env::posix(), dir.file("A.DBF"), dir.file("C.DBF")).osCode, EEXIST);
+    ASSERT_TRUE(moveNoReplace(*Env::posix(), dir.file("A.DBF"), dir.file("D.DBF")));
+    EXPECT_EQ(readText(dir.file("D.DBF")), "a");
 }
 
 }  // namespace
