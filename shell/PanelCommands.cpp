@@ -1,6 +1,7 @@
 #include "shell/PanelCommands.h"
 
 #include "payroll/BatchPayroll.h"
+#include "printing/screens/WithholdingWindow.h"
 #include "records/Deletion.h"
 #include "records/screens/FullList.h"
 #include "records/screens/RecordForm.h"
@@ -13,6 +14,10 @@ bool PanelCommands::recordForm(const QString& table, bool isNew, const QString& 
 
 bool PanelCommands::deleteRecord(const QString& table) {
     return records::QZBORRA(table);
+}
+
+void PanelCommands::withholding() {
+    printing::QZIRPF();
 }
 
 std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& title, const QString& text) {
