@@ -74,11 +74,11 @@ void bindListButtons(kit::Form& window, const WithholdingEmployer& employer) {
 void bindPayslipList(kit::Dialog& window) {
     auto* source = new WithholdingListSource(&window);
     kit::Browse& list = kit::Browse::of(window, 203, *source);
-    list.setColumns({{QStringLiteral(" Mes "), 78},
-                     {QStringLiteral(" Apellidos y nombre "), 186},
-                     {QStringLiteral(" DNI/NIE "), 92},
-                     {QStringLiteral(" Retribución "), 94, Qt::AlignRight | Qt::AlignVCenter},
-                     {QStringLiteral(" Ret. IRPF "), 84, Qt::AlignRight | Qt::AlignVCenter}});
+    list.setColumns({{QStringLiteral(" Mes "), 90},
+                     {QStringLiteral(" Apellidos y nombre "), 156},
+                     {QStringLiteral(" DNI/NIE "), 118},
+                     {QStringLiteral(" Retribución "), 90, Qt::AlignRight | Qt::AlignVCenter},
+                     {QStringLiteral(" Ret. IRPF "), 80, Qt::AlignRight | Qt::AlignVCenter}});
     list.goTop(false);
 }
 
