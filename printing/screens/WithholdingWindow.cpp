@@ -120,6 +120,13 @@ kit::DialogPtr buildWindow(const WithholdingEmployer& employer, const IrpfTotals
     return window;
 }
 
+// What the window leaves: no scope of its own on the payslips, and the panel's payslip list
+// re-synchronised on its first row.
+void afterWindow(runtime::WorkArea& payslips) {
+    payslips.clearScope();
+    if (moduleState().payslipListResync) moduleState().payslipListResync();
+}
+
 }  // namespace
 
 void QZIRPF() {
@@ -141,8 +148,11 @@ void QZIRPF() {
     kit::DialogPtr window;
     try {
         window = buildWindow(employer, totals, date);
-    } catch (const runtime::RuntimeError&) {
-        window = kit::DialogPtr();
+    } catch (const runtime::RuntimeError& error) {
+        if (error.subsystem != QLatin1String("KIT")) {  // not the resource library: the error handler's
+            afterWindow(payslips);
+            throw;
+        }
         kit::MsgStop(
             QStringLiteral("No se ha podido abrir la ventana I.R.P.F.; probablemente falta el recurso "
                            "IRPF2 en QZ.DLL."),
@@ -150,9 +160,7 @@ void QZIRPF() {
     }
     if (window) window->run();
     window = kit::DialogPtr();
-
-    payslips.clearScope();
-    if (moduleState().payslipListResync) moduleState().payslipListResync();
+    afterWindow(payslips);
 }
 
 }  // namespace printing
