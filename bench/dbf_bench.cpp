@@ -1,8 +1,9 @@
 // Table driver figures: building the five payslip tags of 120,000 records,
-// 1,000,000 random seeks on a 60-byte tag, appending 100,000 payslips with
-// every tag maintained (shared and exclusive), and the limit a tag build is
-// measured against: an in-memory sort of the same (key, record) pairs plus
-// one sequential write of as many bytes as the index file holds.
+// opening that table as start-up does, 1,000,000 random seeks on a 60-byte
+// tag, appending 100,000 payslips with every tag maintained (shared and
+// exclusive), and the limit a tag build is measured against: an in-memory sort
+// of the same (key, record) pairs plus one sequential write of as many bytes
+// as the index file holds.
 //
 // Files go to $NODIRA_BENCH_DIR, else /dev/shm when present, else the temp folder;
 // they are removed at the end unless $NODIRA_BENCH_KEEP is set.
@@ -336,10 +337,36 @@ void BM_Append100k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kAppends);
 }
 
+// Opening the 120,000 payslips as start-up does: read-only without the index
+// (the structure check), then shared for writing with the five tags, each
+// followed by a close. What opening checks of the header and of each tag
+// (lengths against the descriptors, records present, root pages, key lengths)
+// is in these figures.
+void BM_OpenPayslips(benchmark::State& state) {
+    const std::string& path = payslipTable();
+    if (!fs::exists(benchDir() + "/HNOMINA.CDX")) {
+        state.SkipWithError("run BM_BuildFiveTags first");
+        return;
+    }
+    const bool withIndex = state.range(0) != 0;
+    OpenOptions o;
+    o.readOnly = !withIndex;
+    o.autoOpenIndex = withIndex;
+    for (auto _ : state) {
+        std::unique_ptr<Table> t;
+        if (!Table::open(path, o, &t) || (withIndex && t->tags().size() != 5)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        must(t->close());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildFiveTags)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenPayslips)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RandomSeeks60)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 

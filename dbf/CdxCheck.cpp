@@ -22,14 +22,24 @@ Status CdxTag::allEntries(std::vector<NodeEntry>* out) {
     }
     if (!s) return s;
     std::set<uint32_t> seen;
+    if (node.left != kNoPage) return file_->corruption("tag " + name_ + ": first leaf has a left sibling");
     while (true) {
         if (!seen.insert(offset).second) return file_->corruption("tag " + name_ + ": leaf chain loops");
+        if (orderKnown() && !out->empty() && !node.entries.empty() &&
+            compareEntries(out->back().key, out->back().recno, node.entries.front().key,
+                           node.entries.front().recno) >= 0)
+            return file_->corruption("tag " + name_ + ": keys out of order at page " +
+                                     std::to_string(offset));
         out->insert(out->end(), node.entries.begin(), node.entries.end());
         if (node.right == kNoPage) break;
+        const uint32_t from = offset;
         offset = node.right;
         if (!(s = readNode(offset, &node))) return s;
         if (!node.isLeaf())
             return file_->corruption("tag " + name_ + ": leaf chain reaches an interior page");
+        if (node.left != from)
+            return file_->corruption("tag " + name_ + ": page " + std::to_string(offset) +
+                                     " does not link back to page " + std::to_string(from));
     }
     return Status::ok();
 }

@@ -53,35 +53,86 @@ Status IndexCursor::loadLeaf(uint32_t offset) {
     return s;
 }
 
+// Moves to the right (left) sibling of the current leaf.
+Status IndexCursor::hop(bool right) {
+    CdxFile& file = tag_->file();
+    const std::string who = "tag " + tag_->name() + ": ";
+    if (right != hopRight_) {
+        hopRight_ = right;
+        hops_ = 0;
+        haveEdge_ = false;
+    }
+    if (!leaf_.entries.empty()) {
+        const NodeEntry& e = right ? leaf_.entries.back() : leaf_.entries.front();
+        edgeKey_ = e.key;
+        edgeRecno_ = e.recno;
+        haveEdge_ = true;
+    }
+    const uint32_t from = leafOffset_;
+    const uint32_t to = right ? leaf_.right : leaf_.left;
+    Status s;
+    if (++hops_ > file.pageCount())
+        s = file.corruption(who + "leaf chain loops at page " + std::to_string(from));
+    else if ((s = loadLeaf(to)) && (right ? leaf_.left : leaf_.right) != from)
+        s = file.corruption(who + "page " + std::to_string(to) + " does not link back to page " +
+                            std::to_string(from));
+    if (s && haveEdge_ && !leaf_.entries.empty() && tag_->orderKnown()) {
+        const NodeEntry& e = right ? leaf_.entries.front() : leaf_.entries.back();
+        const int c = tag_->compareEntries(e.key, e.recno, edgeKey_, edgeRecno_);
+        if (right ? c <= 0 : c >= 0)
+            s = file.corruption(who + "keys out of order at page " + std::to_string(to));
+    }
+    if (!s) {
+        valid_ = false;
+        leafOffset_ = kNoPage;
+        leaf_ = Node();
+    }
+    return s;
+}
+
 // Lands on the first entry not before the target, or off the keys. Mode::Last
-// lands on the last entry.
+// lands on the last entry. On the way down each page's last entry must be the
+// one its parent names, and the first (last) leaf must have no left (right)
+// sibling, so that a descent never lands where a walk would not.
 Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bool* found) {
     const DescentTarget target{Mode(modeValue), key, recno};
     CdxTag& tag = *tag_;
-    uint32_t* leafOff = &leafOffset_;
-    Node* leaf = &leaf_;
-    size_t* index = &index_;
+    CdxFile& file = tag.file();
     *found = false;
+    hops_ = 0;
+    haveEdge_ = false;
     uint32_t offset;
     Status s = tag.root(&offset);
     const int keyLen = tag.keyLen();
+    auto bad = [&](const std::string& what) {
+        return file.corruption("tag " + tag.name() + ": page " + std::to_string(offset) + ": " + what);
+    };
+    bool leftmost = true, rightmost = true, named = false;
+    std::string_view namedKey;  // the parent's entry for this page (in the cached parent page)
+    uint32_t namedRecno = 0;
     for (int depth = 0; s; ++depth) {
-        if (depth > 32) return tag.file().corruption("tag " + tag.name() + ": tree too deep (loop?)");
+        if (depth > 32) return file.corruption("tag " + tag.name() + ": tree too deep (loop?)");
         // Interior pages are searched in place (binary search over their
         // fixed-size entries); only the leaf is decoded.
         const uint8_t* page;
-        if (!(s = tag.file().readPage(offset, &page))) return s;
+        if (!(s = file.readPage(offset, &page))) return s;
         if (!(getLE16(page) & kAttrLeaf)) {
             int n = getLE16(page + 2);
-            if (getLE16(page) > 3 || n < 1 || n > interiorCapacity(keyLen))
-                return tag.file().corruption("tag " + tag.name() + ": bad interior page " +
-                                             std::to_string(offset));
+            if (getLE16(page) > 3 || n < 1 || n > interiorCapacity(keyLen)) return bad("bad interior page");
             const size_t step = size_t(keyLen) + 8;
             auto keyAt = [&](int i) {
                 return std::string_view(reinterpret_cast<const char*>(page + 12 + size_t(i) * step),
                                         size_t(keyLen));
             };
             auto recAt = [&](int i) { return getBE32(page + 12 + size_t(i) * step + size_t(keyLen)); };
+            if (tag.orderKnown() && !file.orderChecked(offset)) {
+                for (int j = 1; j < n; ++j)
+                    if (tag.compareEntries(keyAt(j - 1), recAt(j - 1), keyAt(j), recAt(j)) >= 0)
+                        return bad("keys out of order");
+                file.setOrderChecked(offset);
+            }
+            if (named && (keyAt(n - 1) != namedKey || recAt(n - 1) != namedRecno))
+                return bad("its last key is not the one its parent names");
             int i;
             if (target.mode == Mode::Last) {
                 i = n - 1;
@@ -97,36 +148,40 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
                 i = lo;
             }
             if (i == n) return s;  // everything is before the target
+            leftmost = leftmost && i == 0;
+            rightmost = rightmost && i == n - 1;
+            named = true;
+            namedKey = keyAt(i);
+            namedRecno = recAt(i);
             offset = getBE32(page + 12 + size_t(i) * step + size_t(keyLen) + 4);
             continue;
         }
-        if (!(s = tag.readNode(offset, leaf))) return s;
-        const auto& e = leaf->entries;
+        if (!(s = tag.readNode(offset, &leaf_))) return s;
+        const auto& e = leaf_.entries;
+        if (leaf_.left == offset || leaf_.right == offset) return bad("it links to itself");
+        if (named && !e.empty() && (e.back().key != namedKey || e.back().recno != namedRecno))
+            return bad("its last key is not the one its parent names");
+        if ((leftmost && leaf_.left != kNoPage) || (rightmost && leaf_.right != kNoPage))
+            return bad("the tag's first or last leaf has a sibling beyond it");
         size_t i = 0;
         if (target.mode == Mode::Last)
             i = e.empty() ? 0 : e.size() - 1;
         else
             while (i < e.size() && before(tag, e[i], target)) ++i;
-        *leafOff = offset;
+        leafOffset_ = offset;
         if (target.mode == Mode::Last) {
-            *index = i;
+            index_ = i;
             *found = !e.empty();
             return s;
         }
         // Past this leaf's end: continue in the right siblings.
-        for (int hops = 0; i >= leaf->entries.size(); ++hops) {
-            if (leaf->right == kNoPage) return s;
-            if (uint64_t(hops) > tag.file().pageCount())
-                return tag.file().corruption("tag " + tag.name() + ": leaf chain loops");
-            offset = leaf->right;
-            if (!(s = tag.readNode(offset, leaf))) return s;
-            if (!leaf->isLeaf())
-                return tag.file().corruption("tag " + tag.name() + ": leaf chain reaches an interior page");
-            *leafOff = offset;
+        while (i >= leaf_.entries.size()) {
+            if (leaf_.right == kNoPage) return s;
+            if (!(s = hop(true))) return s;
             i = 0;
-            while (i < leaf->entries.size() && before(tag, leaf->entries[i], target)) ++i;
+            while (i < leaf_.entries.size() && before(tag, leaf_.entries[i], target)) ++i;
         }
-        *index = i;
+        index_ = i;
         *found = true;
         return s;
     }
@@ -179,7 +234,7 @@ Status IndexCursor::last() {
         if (!(s = descend({}, 0, false, true))) return s;
         while (s && !valid_ && leaf_.entries.empty() &&
                leaf_.left != kNoPage) {  // tolerate an empty last leaf
-            if (!(s = loadLeaf(leaf_.left))) return s;
+            if (!(s = hop(false))) return s;
             if (!leaf_.entries.empty()) {
                 index_ = leaf_.entries.size() - 1;
                 setFromLeaf();
@@ -190,50 +245,30 @@ Status IndexCursor::last() {
     return s;
 }
 
-// Moving to a sibling leaf, the keys must keep rising (falling): a damaged
-// chain that loops or jumps back is reported instead of walked forever.
 Status IndexCursor::stepRight() {
     ++index_;
-    bool hopped = false;
-    for (uint64_t hops = 0; index_ >= leaf_.entries.size(); ++hops) {
-        hopped = true;
+    while (index_ >= leaf_.entries.size()) {
         if (leaf_.right == kNoPage) {
             valid_ = false;
             return Status::ok();
         }
-        if (hops > tag_->file().pageCount())
-            return tag_->file().corruption("tag " + tag_->name() + ": leaf chain loops");
-        Status s = loadLeaf(leaf_.right);
-        if (!s) return s;
+        if (Status s = hop(true); !s) return s;
         index_ = 0;
     }
-    const auto& e = leaf_.entries[index_];
-    if (hopped && valid_ && tag_->compareEntries(e.key, e.recno, key_, recno_) <= 0)
-        return tag_->file().corruption("tag " + tag_->name() + ": keys out of order at page " +
-                                       std::to_string(leafOffset_));
     setFromLeaf();
     return Status::ok();
 }
 
 Status IndexCursor::stepLeft() {
-    bool hopped = false;
-    for (uint64_t hops = 0; index_ == 0; ++hops) {
-        hopped = true;
+    while (index_ == 0) {
         if (leaf_.left == kNoPage) {
             valid_ = false;
             return Status::ok();
         }
-        if (hops > tag_->file().pageCount())
-            return tag_->file().corruption("tag " + tag_->name() + ": leaf chain loops");
-        Status s = loadLeaf(leaf_.left);
-        if (!s) return s;
+        if (Status s = hop(false); !s) return s;
         index_ = leaf_.entries.size();
     }
     --index_;
-    const auto& e = leaf_.entries[index_];
-    if (hopped && valid_ && tag_->compareEntries(e.key, e.recno, key_, recno_) >= 0)
-        return tag_->file().corruption("tag " + tag_->name() + ": keys out of order at page " +
-                                       std::to_string(leafOffset_));
     setFromLeaf();
     return Status::ok();
 }

@@ -6,6 +6,11 @@
 // with matchesPrefix()). When the file's pages changed (another process's
 // write seen by refreshIfChanged(), or a local insert/delete) the cursor finds
 // its (key, recno) again by itself.
+//
+// A damaged tree is reported as corruption, never walked for ever: a leaf
+// reached by a sibling link must link back, keys must keep rising across
+// leaves, and a run of hops in one direction since the last descent cannot be
+// longer than the file has pages.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +54,7 @@ private:
     Status descend(std::string_view key, uint32_t recno, bool prefix, bool toLast);
     Status land(int mode, std::string_view key, uint32_t recno, bool* found);
     Status loadLeaf(uint32_t offset);
+    Status hop(bool right);
     Status stepRight();
     Status stepLeft();
     Status relocate(bool* exact);
@@ -64,6 +70,13 @@ private:
     uint32_t leafOffset_ = cdx::kNoPage;
     cdx::Node leaf_;
     size_t index_ = 0;
+    // The run of hops since the last descent: its direction, its length and
+    // the last entry passed (to see that keys keep their order across leaves).
+    bool hopRight_ = true;
+    uint64_t hops_ = 0;
+    bool haveEdge_ = false;
+    std::string edgeKey_;
+    uint32_t edgeRecno_ = 0;
 };
 
 }  // namespace dbf

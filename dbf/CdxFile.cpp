@@ -1,6 +1,8 @@
 // The compound file: page cache, free list, tag directory, tag create/destroy.
 #include "dbf/CdxFile.h"
 
+#include <cassert>
+
 #include <algorithm>
 #include <cstring>
 
@@ -96,6 +98,7 @@ Status CdxFile::discardChanges() {
 Status CdxFile::reload(uint32_t head) {
     Status s;
     cache_.clear();
+    ordered_.clear();
     ++generation_;
     freeHead_ = diskFreeHead_ = head;
     diskCounter_ = counter_;
@@ -159,6 +162,12 @@ Status CdxFile::readPage(uint32_t offset, const uint8_t** page) {
     return Status::ok();
 }
 
+void CdxFile::setOrderChecked(uint32_t offset) {
+    const size_t page = offset / kPageLen;
+    if (page >= ordered_.size()) ordered_.resize(std::max<size_t>(page + 1, fileEnd_ / kPageLen), false);
+    ordered_[page] = true;
+}
+
 Status CdxFile::writePage(uint32_t offset, const uint8_t* page) {
     if (readOnly_) return Status::fail(EG_READONLY, EDBF_READONLY, 0, fileName());
     if (offset % kPageLen != 0 || uint64_t(offset) + kPageLen > fileEnd_)
@@ -166,6 +175,7 @@ Status CdxFile::writePage(uint32_t offset, const uint8_t* page) {
     auto& buf = cache_[offset];
     buf.assign(page, page + kPageLen);
     dirty_[offset] = true;
+    if (offset / kPageLen < ordered_.size()) ordered_[offset / kPageLen] = false;
     return Status::ok();
 }
 
@@ -183,6 +193,8 @@ Status CdxFile::allocPage(uint32_t* offset) {
         return writePage(*offset, zero);
     }
     if (fileEnd_ + kPageLen > 0xFFFFFE00ull) return corruption("index file too large");
+    // The file grows by whole pages from a page boundary, so every page this file hands out is one.
+    assert(fileEnd_ % kPageLen == 0 && "the index file ends on a page boundary");
     *offset = uint32_t(fileEnd_);
     fileEnd_ += kPageLen;
     uint8_t zero[kPageLen] = {};
@@ -200,6 +212,7 @@ Status CdxFile::allocHeader(uint32_t* offset) {
 }
 
 Status CdxFile::freePage(uint32_t offset) {
+    assert(offset % kPageLen == 0 && offset != freeHead_ && "a page is freed once, from its boundary");
     uint8_t page[kPageLen] = {};
     putLE32(page, freeHead_ == kNoPage ? 0 : freeHead_);
     Status s = writePage(offset, page);

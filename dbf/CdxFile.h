@@ -21,6 +21,9 @@
 //
 // Nothing here throws; every failure is a Status naming the file
 // (EG_CORRUPTION 32 / subcode 1012 "Se detectó corrupción" for bad bytes).
+// Opening checks what is cheap (each tag's root page and its children's
+// offsets); the rest is checked as it is met: key order inside every page read,
+// sibling links that point back, walks no longer than the file's pages.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,7 +85,7 @@ public:
     // Type of the key, which the file does not record: character (the default)
     // unless the table, having evaluated the expression, says otherwise.
     KeyType keyType() const { return keyType_; }
-    void setKeyType(KeyType type) { keyType_ = type; }
+    void setKeyType(KeyType type);
     uint8_t padByte() const { return keyType_ == KeyType::Character ? ' ' : 0; }
 
     // An opaque tag has an expression the table cannot evaluate: it can be
@@ -124,6 +127,8 @@ public:
     Status check(std::vector<uint32_t>* visited = nullptr);
 
     // Internal (used by IndexCursor and the file): compare of two keys of this tag.
+    // Key order is only known for a tag whose expression is evaluated here.
+    bool orderKnown() const { return opaqueReason_.empty(); }
     int compareKeys(std::string_view a, std::string_view b) const;
     int compareEntries(std::string_view ka, uint32_t ra, std::string_view kb, uint32_t rb) const;
     // Prefix compare of a stored key with a seek/scope value.
@@ -142,13 +147,15 @@ private:
         size_t index;  // entry followed (interior) or position found (leaf)
     };
     Status loadHeader();
+    Status checkRoot(uint32_t root);
     Status root(uint32_t* out);
     Status setRoot(uint32_t offset);
     Status writeCheck();
     Status readCheck() const;
     Status readNode(uint32_t offset, cdx::Node* node);
     Status writeNode(uint32_t offset, const cdx::Node& node);
-    Status setLink(uint32_t offset, bool right, uint32_t value);
+    // Sets a sibling link that must still point at expected (damage is not spread).
+    Status setLink(uint32_t offset, bool right, uint32_t value, uint32_t expected);
     Status descendTo(std::string_view key, uint32_t recno, std::vector<PathStep>* path);
     bool fits(const cdx::Node& node) const;
     Status fixLevel(std::vector<PathStep>& path, size_t level);
@@ -222,6 +229,14 @@ public:
     Status allocPage(uint32_t* offset);
     Status freePage(uint32_t offset);
     Status corruption(const std::string& what) const;
+    // Pages whose key order was verified since they were read; a written page
+    // and a dropped cache lose the mark.
+    bool orderChecked(uint32_t offset) const {
+        const size_t page = offset / cdx::kPageLen;
+        return page < ordered_.size() && ordered_[page];
+    }
+    void setOrderChecked(uint32_t offset);
+    void forgetOrderChecks() { ordered_.clear(); }
     CdxTag* directory() { return directory_.get(); }
     uint64_t pageCount() const { return fileEnd_ / cdx::kPageLen; }
     void touch() { ++generation_; }
@@ -243,6 +258,7 @@ private:
     uint64_t generation_ = 1;
     std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;  // element addresses stay valid
     std::map<uint32_t, bool> dirty_;
+    std::vector<bool> ordered_;  // by page number
     std::unique_ptr<CdxTag> directory_;
     std::vector<std::unique_ptr<CdxTag>> all_;  // every tag object ever handed out
     std::vector<CdxTag*> order_;

@@ -36,7 +36,46 @@ Status CdxTag::loadHeader() {
     keyLen_ = h.keyLen;
     descending_ = h.descending;
     unique_ = (h.options & kOptUnique) != 0;
+    return checkRoot(h.root);
+}
+
+// The cheap checks of a tag at opening: its root is a page of the file outside
+// the headers, marked as the root, and an interior root names pages of the
+// file other than itself.
+Status CdxTag::checkRoot(uint32_t rootOffset) {
+    const std::string who = name_.empty() ? std::string("tag directory") : "tag " + name_;
+    const uint64_t end = file_->pageCount() * kPageLen;
+    auto isPage = [&](uint32_t off) {
+        return off % kPageLen == 0 && off >= kHeaderLen && uint64_t(off) + kPageLen <= end &&
+               !(off >= headerOffset_ && off < uint64_t(headerOffset_) + kHeaderLen);
+    };
+    if (!isPage(rootOffset))
+        return file_->corruption(who + ": root page " + std::to_string(rootOffset) +
+                                 " is not a page of the file");
+    const uint8_t* p;
+    Status s = file_->readPage(rootOffset, &p);
+    if (!s) return s;
+    const uint16_t attr = getLE16(p);
+    if (attr > 3 || !(attr & kAttrRoot))
+        return file_->corruption(who + ": page " + std::to_string(rootOffset) + " is not marked as the root");
+    if (attr & kAttrLeaf) return Status::ok();
+    const int n = getLE16(p + 2);
+    if (n < 1 || n > interiorCapacity(keyLen_))
+        return file_->corruption(who + ": root page " + std::to_string(rootOffset) +
+                                 ": key count out of range");
+    const size_t step = size_t(keyLen_) + 8;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t child = getBE32(p + 12 + size_t(i) * step + size_t(keyLen_) + 4);
+        if (child == rootOffset || !isPage(child))
+            return file_->corruption(who + ": root page " + std::to_string(rootOffset) + " names page " +
+                                     std::to_string(child));
+    }
     return Status::ok();
+}
+
+void CdxTag::setKeyType(KeyType type) {
+    if (type != keyType_) file_->forgetOrderChecks();
+    keyType_ = type;
 }
 
 Status CdxTag::root(uint32_t* out) {
@@ -112,6 +151,16 @@ Status CdxTag::readNode(uint32_t offset, Node* node) {
     if (!decodeNode(p, keyLen_, padByte(), node, &why))
         return file_->corruption((name_.empty() ? std::string("tag directory") : "tag " + name_) + ": page " +
                                  std::to_string(offset) + ": " + why);
+    // Keys are checked in order once per reading of the page, so that no walk
+    // or descent ever goes by a page whose keys disagree with the tree.
+    if (orderKnown() && !file_->orderChecked(offset)) {
+        const auto& e = node->entries;
+        for (size_t i = 1; i < e.size(); ++i)
+            if (compareEntries(e[i - 1].key, e[i - 1].recno, e[i].key, e[i].recno) >= 0)
+                return file_->corruption((name_.empty() ? std::string("tag directory") : "tag " + name_) +
+                                         ": page " + std::to_string(offset) + ": keys out of order");
+        file_->setOrderChecked(offset);
+    }
     return Status::ok();
 }
 
@@ -119,18 +168,27 @@ Status CdxTag::writeNode(uint32_t offset, const Node& node) {
     uint8_t page[kPageLen];
     if (!encodeNode(node, keyLen_, padByte(), page))
         return file_->corruption("tag " + name_ + ": node does not fit its page");
-    return file_->writePage(offset, page);
+    Status s = file_->writePage(offset, page);
+    // The entries were read in order and kept so by the change.
+    if (s && orderKnown()) file_->setOrderChecked(offset);
+    return s;
 }
 
-Status CdxTag::setLink(uint32_t offset, bool right, uint32_t value) {
+Status CdxTag::setLink(uint32_t offset, bool right, uint32_t value, uint32_t expected) {
     if (offset == kNoPage) return Status::ok();
     const uint8_t* p;
     Status s = file_->readPage(offset, &p);
     if (!s) return s;
+    if (getLE32(p + (right ? 8 : 4)) != expected)
+        return file_->corruption("tag " + name_ + ": page " + std::to_string(offset) +
+                                 " does not link back to page " + std::to_string(expected));
     uint8_t buf[kPageLen];
     std::memcpy(buf, p, kPageLen);
     putLE32(buf + (right ? 8 : 4), value);
-    return file_->writePage(offset, buf);
+    const bool checked = file_->orderChecked(offset);  // a link leaves the keys as they were
+    s = file_->writePage(offset, buf);
+    if (s && checked) file_->setOrderChecked(offset);
+    return s;
 }
 
 bool CdxTag::fits(const Node& node) const {
@@ -152,6 +210,16 @@ Status CdxTag::descendTo(std::string_view key, uint32_t recno, std::vector<PathS
         bool isRootStep = path->empty();
         if (step.node.isRoot() != isRootStep)
             return file_->corruption("tag " + name_ + ": root flag wrong on page " + std::to_string(offset));
+        if (step.node.left == offset || step.node.right == offset)
+            return file_->corruption("tag " + name_ + ": page " + std::to_string(offset) +
+                                     " links to itself");
+        if (!isRootStep && !step.node.entries.empty()) {
+            const NodeEntry& named = path->back().node.entries[path->back().index];
+            const NodeEntry& last = step.node.entries.back();
+            if (last.key != named.key || last.recno != named.recno)
+                return file_->corruption("tag " + name_ + ": page " + std::to_string(offset) +
+                                         ": its last key is not the one its parent names");
+        }
         const auto& e = step.node.entries;
         size_t i = 0;
         while (i < e.size() && compareEntries(e[i].key, e[i].recno, key, recno) < 0) ++i;
@@ -280,7 +348,7 @@ Status CdxTag::fixLevel(std::vector<PathStep>& path, size_t level) {
         if (!(s = writeNode(offsets[i], piece))) return s;
         parentEntries.push_back(NodeEntry{piece.entries.back().key, piece.entries.back().recno, offsets[i]});
     }
-    if (!(s = setLink(farRight, false, offsets.back()))) return s;
+    if (!(s = setLink(farRight, false, offsets.back(), step.offset))) return s;
     if (wasRoot) {
         Node root;
         root.attr = kAttrRoot;
@@ -325,8 +393,8 @@ Status CdxTag::shrinkLevel(std::vector<PathStep>& path, size_t level) {
     auto& pe = parent.node.entries;
     size_t at = parent.index;
     if (node.entries.empty()) {
-        if (!(s = setLink(node.left, true, node.right)) || !(s = setLink(node.right, false, node.left)) ||
-            !(s = file_->freePage(step.offset)))
+        if (!(s = setLink(node.left, true, node.right, step.offset)) ||
+            !(s = setLink(node.right, false, node.left, step.offset)) || !(s = file_->freePage(step.offset)))
             return s;
         pe.erase(pe.begin() + long(at));
         return shrinkLevel(path, level - 1);
@@ -350,7 +418,7 @@ Status CdxTag::shrinkLevel(std::vector<PathStep>& path, size_t level) {
         uint32_t dropOff = side > 0 ? sibOff : step.offset;
         merged.left = leftNode.left;
         merged.right = rightNode.right;
-        if (!(s = writeNode(keepOff, merged)) || !(s = setLink(merged.right, false, keepOff)) ||
+        if (!(s = writeNode(keepOff, merged)) || !(s = setLink(merged.right, false, keepOff, dropOff)) ||
             !(s = file_->freePage(dropOff)))
             return s;
         size_t leftIdx = side > 0 ? at : other;

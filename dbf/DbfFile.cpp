@@ -1,5 +1,7 @@
 #include "dbf/DbfFile.h"
 
+#include <cassert>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -165,6 +167,7 @@ Status DbfFile::open(Env* env, const std::string& path, Access access, ShareLock
     uint64_t size = 0;
     if (!(s = d->file_->size(&size))) return d->ioError(s, EG_READ, EDBF_READ);
     if (!(s = d->parseHeader(size))) return s;
+    if (access == Access::ReadWrite && !(s = d->checkRecordsPresent())) return s;
     *out = std::move(d);
     return Status::ok();
 }
@@ -193,7 +196,8 @@ Status DbfFile::parseHeader(uint64_t fileSize) {
     if (got != desc.size()) return corrupt("descriptors cut short");
 
     uint32_t offset = 1;
-    for (size_t at = 0; at + kFieldSize <= desc.size() && desc[at] != 0x0D; at += kFieldSize) {
+    size_t at = 0;
+    for (; at + kFieldSize <= desc.size() && desc[at] != 0x0D; at += kFieldSize) {
         FieldInfo f;
         size_t len = 0;
         while (len < 11 && desc[at + len] != '\0') ++len;
@@ -221,10 +225,30 @@ Status DbfFile::parseHeader(uint64_t fileSize) {
         fields_.push_back(std::move(f));
     }
     if (fields_.empty() || offset != recordLength_) return corrupt("record length does not match the fields");
+    // The header ends just after the terminator: 0x0D, an optional 0x00 (the
+    // runtime writes one), and in the Visual FoxPro versions the 263 bytes of
+    // the database container link.
+    if (at >= desc.size() || desc[at] != 0x0D) return corrupt("header length does not reach the terminator");
+    const size_t terminator = kHeaderSize + at;
+    const size_t extra = (version() == 0x30 || version() == 0x31 || version() == 0x32) ? 263 : 0;
+    if (headerLength_ != terminator + 1 + extra && headerLength_ != terminator + 2 + extra)
+        return corrupt("header length does not match the field descriptors");
     writable_ = version() == kVersion;
     for (const FieldInfo& f : fields_)
         if (!f.known()) writable_ = false;
     return Status::ok();
+}
+
+// A header counting more records than the file holds means the file was cut:
+// writing to it would add records over the lost ones and leave the index
+// pointing at them. The size is taken after the header was read, because a
+// shared append writes its record before the header that counts it.
+Status DbfFile::checkRecordsPresent() {
+    uint32_t present = 0;
+    if (Status s = countRecords(&present); !s) return s;
+    if (headerCount() <= present) return Status::ok();
+    return corrupt("the header counts " + std::to_string(headerCount()) + " records, the file holds " +
+                   std::to_string(present));
 }
 
 uint32_t DbfFile::headerCount() const {
@@ -318,6 +342,8 @@ Status DbfFile::appendRecord(uint32_t recno, const std::string& record) {
     aheadCount_ = 0;
     pending_.append(record.data(), recordLength_);
     ++pendingCount_;
+    // Held-back records are one run of consecutive records, written together by flush().
+    assert(pending_.size() == size_t(pendingCount_) * recordLength_ && "held-back records are whole");
     return Status::ok();
 }
 
@@ -333,6 +359,8 @@ Status DbfFile::appendRecords(uint32_t recno, std::string_view records) {
 
 Status DbfFile::flush() {
     if (pendingCount_ == 0) return Status::ok();
+    assert(pending_.size() <= kWriteBehindBytes + recordLength_ &&
+           "the held-back run stays within its bound");
     aheadCount_ = 0;
     unsynced_ = true;
     Status s = file_->write(offsetOf(pendingFirst_), pending_.data(), pending_.size());
@@ -380,7 +408,7 @@ Status DbfFile::writeEndMark(uint32_t count) {
     return Status::ok();
 }
 
-Status DbfFile::corrupt(const char* what) const {
+Status DbfFile::corrupt(const std::string& what) const {
     return Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, path_).withDetail(what);
 }
 

@@ -14,6 +14,8 @@
 //   appended to in shared use ends just after its last record. Readers take both.
 // The record count used for navigation is (file size - header length) /
 // record length; the header count is only for checks that a file was cut.
+// A header whose lengths disagree with its descriptors is refused at opening,
+// and so is, for writing, one that counts more records than the file holds.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,12 +116,13 @@ public:
     Status sync();
 
     // Error helpers naming this file.
-    Status corrupt(const char* what) const;
+    Status corrupt(const std::string& what) const;
     Status ioError(const Status& s, int gen, int sub) const;
 
 private:
     DbfFile() = default;
     Status parseHeader(uint64_t fileSize);
+    Status checkRecordsPresent();
 
     std::string path_;
     Access access_ = Access::ReadOnly;

@@ -219,6 +219,12 @@ Status FaultEnv::renameNoReplace(const std::string& from, const std::string& to)
     return s;
 }
 
+// A new name of a file already there: no contents change, so nothing to journal.
+Status FaultEnv::link(const std::string& from, const std::string& to) {
+    if (Status s = step("link", from, EG_CREATE); !s) return s;
+    return base_->link(from, to);
+}
+
 bool FaultEnv::exists(const std::string& path) {
     if (!step("exists", path, EG_OPEN)) return false;
     return base_->exists(path);

@@ -41,6 +41,7 @@ public:
     Status remove(const std::string& path) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status renameNoReplace(const std::string& from, const std::string& to) override;
+    Status link(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override;
     Status makeDir(const std::string& path) override;
     Status removeDir(const std::string& path) override;

@@ -64,6 +64,10 @@ public:
     virtual Status rename(const std::string& from, const std::string& to) = 0;
     // Fails (os code 17, EEXIST) when the target exists.
     virtual Status renameNoReplace(const std::string& from, const std::string& to) = 0;
+    // Gives the file a second name (a hard link); fails (os code 17, EEXIST)
+    // when the target exists. A seam without links answers os code 95
+    // (EOPNOTSUPP), as a file system without them does: callers then copy.
+    virtual Status link(const std::string& from, const std::string& to);
     virtual bool exists(const std::string& path) = 0;
     virtual Status makeDir(const std::string& path) = 0;
     virtual Status removeDir(const std::string& path) = 0;

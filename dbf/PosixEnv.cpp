@@ -29,6 +29,10 @@ Status File::lockRangeWait(uint64_t off, uint64_t len, bool exclusive) {
     }
 }
 
+Status Env::link(const std::string& from, const std::string&) {
+    return Status::fail(EG_CREATE, 0, EOPNOTSUPP, from, "LINK");
+}
+
 namespace {
 
 Status osError(int gen, const std::string& path, const char* op, int err) {
@@ -198,6 +202,11 @@ public:
     Status renameNoReplace(const std::string& from, const std::string& to) override {
         if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
             return osError(EG_RENAME, from, "RENAME", errno);
+        return Status::ok();
+    }
+
+    Status link(const std::string& from, const std::string& to) override {
+        if (::link(from.c_str(), to.c_str()) != 0) return osError(EG_CREATE, from, "LINK", errno);
         return Status::ok();
     }
 

@@ -240,6 +240,7 @@ private:
     // Navigation plumbing (TableNav.cpp).
     Status setEof();
     Status positionOnCursor();
+    Status checkKeyRecord(uint32_t recno);
     Status syncCursor();
     Status skipRaw(int dir);
     Status skipFilter(int dir, bool fromBottom);

@@ -65,7 +65,8 @@ Status Table::openBag(const std::string& bagPath, bool production) {
 }
 
 // Parses each tag's expression once and fixes its key type from the blank
-// record; a tag whose expression cannot be evaluated here becomes opaque.
+// record; a tag whose expression cannot be evaluated here becomes opaque. A
+// tag whose keys are not as long as its expression's is damaged.
 Status Table::prepareTags(Bag* bag) {
     std::string blank = dbf_->blankRecord();
     RecordBytes view(*dbf_, byName_, alias_);
@@ -77,7 +78,9 @@ Status Table::prepareTags(Bag* bag) {
         int len = 0;
         if (s) s = expr->keyInfo(view, &type, &len);
         if (s && len != tag->keyLen())
-            s = Status::fail(EG_CORRUPTION, EDBF_CORRUPT, 0, bag->path).withDetail("key length");
+            return bag->cdx->corruption("tag " + tag->name() + ": key length " +
+                                        std::to_string(tag->keyLen()) + ", its expression gives " +
+                                        std::to_string(len));
         if (!s) {
             tag->setOpaque("tag " + tag->name() + ": " + (s.detail.empty() ? s.description : s.detail));
             continue;

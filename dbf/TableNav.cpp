@@ -6,6 +6,8 @@
 // record (last + 1, blank, BOF and EOF set); running off the start stays on
 // the first visible record with BOF set. skip(n) then clears EOF when moving
 // back and BOF when moving forward.
+#include <optional>
+
 #include "dbf/Table.h"
 
 namespace dbf {
@@ -35,9 +37,22 @@ Status Table::setEof() {
 
 Status Table::positionOnCursor() {
     if (!cursor_->valid()) return setEof();
+    if (Status s = checkKeyRecord(cursor_->recno()); !s) return s;
     recno_ = cursor_->recno();
     bof_ = eof_ = false;
     return readCurrent();
+}
+
+// A key must name a record of the table (one appended elsewhere is counted
+// again first): an index kept for a longer table is damaged.
+Status Table::checkKeyRecord(uint32_t recno) {
+    if (recno > recCount_ && options_.shared) {
+        if (Status s = dbf_->countRecords(&recCount_); !s) return s;
+    }
+    if (recno >= 1 && recno <= recCount_) return Status::ok();
+    TagState* t = current();
+    return t->bag->cdx->corruption("tag " + t->tag->name() + ": a key names record " + std::to_string(recno) +
+                                   ", the table holds " + std::to_string(recCount_));
 }
 
 // Puts the cursor on the current record's key when it is not there.
@@ -215,7 +230,17 @@ Status Table::keyCount(uint64_t* out) {
     if (!s) return s;
     if (current()) {
         if (!(s = lockIndex(false))) return s;
-        s = current()->tag->keyCount(visibility(), out);
+        if (options_.shared) s = dbf_->countRecords(&recCount_);
+        std::optional<uint32_t> outside;
+        auto counted = [&](uint32_t r) {
+            if (r == 0 || r > recCount_) {
+                outside = r;
+                return false;
+            }
+            return visible(r);
+        };
+        if (s) s = current()->tag->keyCount(counted, out);
+        if (s && outside) s = checkKeyRecord(*outside);
         Status u = unlockIndex();
         return s ? u : s;
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
@@ -129,6 +130,20 @@ QWidget* dialogParent() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (QWidget* active = QApplication::activeWindow()) return active;
     return MainWindow::current();
+}
+
+void centreOnOwner(QWidget* window) {
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) owner = MainWindow::current();
+    if (owner && owner->isVisible() && owner != window) {
+        // The window is not framed yet: it will be, as the window manager framed its owner.
+        const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
+        const QSize outer = window->size() + frame;
+        window->move(owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        window->move(screen->availableGeometry().center() -
+                     QPoint(window->width() / 2, window->height() / 2));
+    }
 }
 
 void processPendingEvents() {

@@ -44,6 +44,10 @@ private:
 // active window, else the main window; null when there is none.
 QWidget* dialogParent();
 
+// Moves a top-level window so that it stands centred on its parent's window when that is on the
+// screen, else on the main window, else on the screen.
+void centreOnOwner(QWidget* window);
+
 // Delivers the events waiting in the queue ("process pending window messages").
 void processPendingEvents();
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 
 #include "kit/ResourceLibrary.h"
@@ -98,12 +97,7 @@ void Dialog::setIconName(const QString& resourceName) {
 }
 
 void Dialog::centre() {
-    QRect area;
-    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
-        area = owner->window()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    centreOnOwner(this);
 }
 
 void Dialog::started() {

@@ -1,21 +1,19 @@
 #include "kit/WidgetServices.h"
 
 #include "kit/Application.h"
+#include "kit/DesktopHandOff.h"
 #include "kit/PagePrinter.h"
 #include "kit/services/Choosers.h"
 #include "kit/services/HandOff.h"
 #include "kit/services/MessageBox.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -44,6 +42,10 @@ public:
             bar_->setFormat(QStringLiteral("%v de %m"));
             layout->addWidget(bar_);
         }
+        // Placed by us, not left to the window manager: a box that is not modal may otherwise land
+        // in a corner of the screen.
+        window_.adjustSize();
+        centreOnOwner(&window_);
         window_.show();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -131,25 +133,6 @@ public:
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty()) return std::nullopt;
         return chosen.first();
-    }
-};
-
-class DesktopHandOff : public HandOffPresenter {
-public:
-    bool open(const HandOffRequest& request) override {
-        const QUrl url = request.kind == HandOffKind::OpenFile ? QUrl::fromLocalFile(request.target)
-                                                               : QUrl(request.target);
-        return QDesktopServices::openUrl(url);
-    }
-
-    bool hasDefaultApplication(const QString& mimeType) override {
-        QProcess query;
-        query.start(QStringLiteral("xdg-mime"),
-                    {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-        if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit ||
-            query.exitCode() != 0)
-            return false;
-        return !QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed().isEmpty();
     }
 };
 

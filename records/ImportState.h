@@ -8,15 +8,18 @@
 #include <QString>
 
 #include <functional>
+#include <source_location>
 
 namespace records {
 
-// QZIMPORTA (table, record values, sibling table, document field): true when a
-// matching sibling record was found and its fields copied into the values.
+// QZIMPORTA (table, record values, sibling table, document field, where the
+// form asked): true when a matching sibling record was found and its fields
+// copied into the values.
 using SiblingImport = std::function<bool(const QString& table, Values& values, const QString& siblingTable,
-                                         const QString& field)>;
+                                         const QString& field, const std::source_location& caller)>;
 
 // Runs the installed import.
-bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable, const QString& field);
+bool QZIMPORTA(const QString& table, Values& values, const QString& siblingTable, const QString& field,
+               const std::source_location& caller = std::source_location::current());
 
 }  // namespace records

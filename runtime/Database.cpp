@@ -27,6 +27,16 @@ bool isShareRefusal(const dbf::Status& status) {
 }  // namespace
 
 int Database::use(const QString& fileName, const QString& alias, ShareMode mode, bool readOnly) {
+    return open(fileName, alias, mode, readOnly, false);
+}
+
+int Database::useRaisingRefusal(const QString& fileName, const QString& alias, ShareMode mode,
+                                bool readOnly) {
+    return open(fileName, alias, mode, readOnly, true);
+}
+
+int Database::open(const QString& fileName, const QString& alias, ShareMode mode, bool readOnly,
+                   bool raiseRefusal) {
     refuseHere();
     netErr_ = false;
     const QString path = withExtension(fileName);
@@ -43,7 +53,7 @@ int Database::use(const QString& fileName, const QString& alias, ShareMode mode,
     std::unique_ptr<dbf::Table> table;
     const dbf::Status status = dbf::Table::open(path.toStdString(), options, &table);
     if (!status.isOk()) {
-        if (isShareRefusal(status)) {
+        if (isShareRefusal(status) && !raiseRefusal) {
             netErr_ = true;
             return 0;
         }
@@ -155,6 +165,17 @@ RecordGuard::RecordGuard(WorkArea& area) : area_(area), recno_(area.recNo()) {}
 RecordGuard::~RecordGuard() {
     try {
         area_.goTo(recno_);
+    } catch (...) {
+    }
+}
+
+CloseGuard::~CloseGuard() {
+    closeQuietly(alias_);
+}
+
+void closeQuietly(const QString& alias) noexcept {
+    try {
+        if (Database::area(alias)) Database::close(alias);
     } catch (...) {
     }
 }

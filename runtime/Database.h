@@ -41,6 +41,12 @@ public:
     // network-error flag is then set). Any other failure raises a RuntimeError.
     // The production index opens with it while autoOpen() is on.
     static int use(const QString& fileName, const QString& alias, ShareMode mode, bool readOnly = false);
+    // As use(), for an opening inside an operation's own error trap: there a
+    // share refused by another holder is raised as its runtime error (the
+    // sharing violation, with the file and the driver's codes) like any other
+    // failure, instead of answering 0 with the network-error flag.
+    static int useRaisingRefusal(const QString& fileName, const QString& alias, ShareMode mode,
+                                 bool readOnly = false);
     // Creates an empty table from a structure, replacing an existing file.
     static void create(const QString& fileName, const std::vector<dbf::FieldSpec>& structure);
 
@@ -69,6 +75,8 @@ public:
     static void setAutoOpen(bool on) { autoOpen_ = on; }
 
 private:
+    static int open(const QString& fileName, const QString& alias, ShareMode mode, bool readOnly,
+                    bool raiseRefusal);
     static std::vector<std::unique_ptr<WorkArea>> areas_;  // index = number - 1
     static int selected_;
     static bool netErr_;
@@ -141,5 +149,22 @@ private:
     WorkArea& area_;
     uint32_t recno_;
 };
+
+// Closes a work area opened for one operation when it goes out of scope,
+// however the operation ends; an error while closing is swallowed.
+class CloseGuard {
+public:
+    explicit CloseGuard(QString alias) : alias_(std::move(alias)) {}
+    ~CloseGuard();
+    CloseGuard(const CloseGuard&) = delete;
+    CloseGuard& operator=(const CloseGuard&) = delete;
+
+private:
+    QString alias_;
+};
+
+// Closes the work area of that alias when it is open, swallowing errors: for
+// the clean-up paths of an operation that is already failing.
+void closeQuietly(const QString& alias) noexcept;
 
 }  // namespace runtime

@@ -11,6 +11,7 @@ NODIRA_PACKAGES=(
   xdg-utils unzip fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
+  clang libclang-rt-14-dev
 )
 
 nodira_install_packages() {

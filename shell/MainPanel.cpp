@@ -45,6 +45,20 @@ void applyListLook(kit::Browse& browse) {
     browse.setCurrentRowColors({selectedText, QColor(220, 232, 249)}, {selectedText, QColor(233, 239, 247)});
 }
 
+// Tab and Shift+Tab go through the panel as it reads: each list, then the buttons under it.
+void setPanelTabOrder() {
+    static const char* const order[] = {"BE", "E1", "E2", "E3", "E4", "BT", "T1", "T2",
+                                        "T3", "BN", "N1", "N2", "N3", "N4", "N5"};
+    QWidget* previous = nullptr;
+    for (const char* slot : order) {
+        for (const PanelControlEntry& entry : moduleState().PanelControls) {
+            if (!entry.control || entry.slot != QLatin1String(slot)) continue;
+            if (previous) QWidget::setTabOrder(previous, entry.control);
+            previous = entry.control;
+        }
+    }
+}
+
 kit::Browse* makeList(const QString& slot, kit::BrowseSource& source, int W, int H) {
     auto* view = new PanelView(panelForm()->root());
     view->setGeometry(QZPRRECT(slot, W, H));
@@ -195,6 +209,7 @@ void QZPRINCIPAL() {
     moduleState().PayslipBrowse = QZPRBRWNOM(W, H);
 
     addPanelButtons(W, H);
+    setPanelTabOrder();
 
     moduleState().EmployerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("E2")); });
     moduleState().WorkerBrowse->onDoubleClick([] { panelButtonAction(QStringLiteral("T2")); });

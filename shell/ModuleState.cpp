@@ -1,11 +1,13 @@
 #include "shell/ModuleState.h"
 
+#include "backup/ModuleState.h"
 #include "datastore/ModuleState.h"
 #include "payroll/ModuleState.h"
 #include "printing/ModuleState.h"
 #include "records/ModuleState.h"
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
+#include "utilities/ModuleState.h"
 
 namespace shell {
 
@@ -36,7 +38,9 @@ void resetModuleStates() {
     datastore::resetModuleState();
     payroll::resetModuleState();
     records::resetModuleState();
+    backup::resetModuleState();
     printing::resetModuleState();
+    utilities::resetModuleState();
     resetModuleState();
 }
 

@@ -5,6 +5,9 @@
 
 #include <QMenuBar>
 
+#include "backup/SiblingImport.h"
+#include "records/ModuleState.h"
+
 #include "datastore/TablePreparation.h"
 #include "kit/Application.h"
 #include "kit/KeyBindings.h"
@@ -44,6 +47,12 @@ void MAIN() {
 
     installProgramPreparation();
     printing::installPreview();
+    // A new employer's or worker's document fills the card from the sibling program's tables.
+    records::moduleState().siblingImport = [](const QString& table, payroll::Values& values,
+                                              const QString& siblingTable, const QString& field,
+                                              const std::source_location& caller) {
+        return backup::QZIMPORTA(table, values, siblingTable, field, caller);
+    };
 
     moduleState().ResourceLibrary = kit::ResourceLibrary::loadFromWorkingFolder();
     steps.readSiblingFolder();

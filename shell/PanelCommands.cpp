@@ -1,5 +1,7 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/screens/SiblingFolderDialog.h"
+#include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
 #include "printing/screens/WithholdingWindow.h"
 #include "records/Deletion.h"
@@ -34,6 +36,14 @@ void PanelCommands::workersList() {
 
 void PanelCommands::ratesList() {
     records::QZTABLAS();
+}
+
+void PanelCommands::siblingFolder() {
+    backup::QZRUTAVELARNO();
+}
+
+void PanelCommands::reindex() {
+    datastore::QZPIDEREINDEX();
 }
 
 }  // namespace shell

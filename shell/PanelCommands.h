@@ -29,12 +29,12 @@ public:
     virtual bool batchPayroll(const QString& month, const QString& relationKey);
 
     // Menu items.
-    virtual void workersList();      // QZTRABAJADORAS
-    virtual void ratesList();        // QZTABLAS
-    virtual void siblingFolder() {}  // QZRUTAVELARNO
-    virtual void reindex() {}        // QZPIDEREINDEX
-    virtual void backup() {}         // QZCOPIAZIP
-    virtual void restore() {}        // QZRESTAURA
+    virtual void workersList();    // QZTRABAJADORAS
+    virtual void ratesList();      // QZTABLAS
+    virtual void siblingFolder();  // QZRUTAVELARNO
+    virtual void reindex();        // QZPIDEREINDEX
+    virtual void backup() {}       // QZCOPIAZIP
+    virtual void restore() {}      // QZRESTAURA
 };
 
 }  // namespace shell

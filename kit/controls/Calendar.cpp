@@ -1,28 +1,50 @@
 #include "kit/controls/Calendar.h"
 
+#include <cassert>
+
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTextCharFormat>
 
 #include "kit/services/ErrorHandler.h"
+#include "runtime/Clock.h"
 
 namespace kit {
 
 namespace {
-// Qt's day grid inside QCalendarWidget: not public API, but stable across Qt 5
-// and 6; this is the one place that relies on it.
+// Qt's day grid and title band inside QCalendarWidget, found by the object
+// names Qt gives them (not public API, but stable across Qt 5 and 6, and the
+// names style sheets use); this is the one place that relies on them.
 QTableView* gridOf(const QCalendarWidget* calendar) {
     return calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+}
+QWidget* titleOf(const QCalendarWidget* calendar) {
+    return calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+}
+
+// The part of the title band a widget of it is (or lies in).
+MonthCalendar::Part titlePart(const QWidget* widget, const QWidget* title) {
+    for (const QWidget* w = widget; w && w != title; w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (name == u"qt_calendar_prevmonth") return MonthCalendar::Part::PreviousMonth;
+        if (name == u"qt_calendar_nextmonth") return MonthCalendar::Part::NextMonth;
+        if (name == u"qt_calendar_monthbutton") return MonthCalendar::Part::TitleMonth;
+        if (name == u"qt_calendar_yearbutton" || name == u"qt_calendar_yearedit")
+            return MonthCalendar::Part::TitleYear;
+    }
+    return MonthCalendar::Part::Title;
 }
 }  // namespace
 
 MonthCalendar::MonthCalendar(QCalendarWidget* calendar) : Control(calendar), calendar_(calendar) {
+    // The program speaks Spanish: month and day names, and weeks from Monday.
+    calendar_->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setSelectionMode(QCalendarWidget::SingleSelection);
     QTextCharFormat today;
     today.setForeground(QColor(200, 0, 0));
     today.setFontUnderline(true);
-    calendar_->setDateTextFormat(QDate::currentDate(), today);
+    calendar_->setDateTextFormat(runtime::Clock::today(), today);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { refresh(); });
     connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
         if (onSelect_) guarded(onSelect_);
@@ -30,6 +52,12 @@ MonthCalendar::MonthCalendar(QCalendarWidget* calendar) : Control(calendar), cal
     if (QTableView* grid = gridOf(calendar_)) {
         grid_ = grid->viewport();
         grid_->installEventFilter(this);
+    }
+    if ((title_ = titleOf(calendar_))) {
+        title_->installEventFilter(this);
+        // Its buttons and the year's editor; not the month menu, a window of its own.
+        for (QWidget* part : title_->findChildren<QWidget*>())
+            if (!part->isWindow()) part->installEventFilter(this);
     }
 }
 
@@ -96,24 +124,40 @@ std::optional<QDate> MonthCalendar::dateAt(const QPoint& position, bool* otherMo
     const int day = index.data(Qt::DisplayRole).toInt(&ok);
     if (!index.isValid() || !ok || day < 1) return std::nullopt;  // the day-name header
     const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
-    // Six rows of weeks: a high number near the top is the month before, a low
-    // one near the bottom the month after.
-    const int rows = grid->model()->rowCount();
-    QDate date;
-    bool other = false;
-    if (day > 20 && index.row() < rows / 2) {
-        const QDate before = first.addMonths(-1);
-        date = QDate(before.year(), before.month(), day);
-        other = true;
-    } else if (day < 15 && index.row() >= rows / 2) {
-        const QDate after = first.addMonths(1);
-        date = QDate(after.year(), after.month(), day);
-        other = true;
-    } else {
-        date = QDate(first.year(), first.month(), day);
+    // The weeks run on from the cell of the 1st of the month shown: the first
+    // "1" in reading order, as the greyed days before it are the previous
+    // month's last ones. The number and the row alone do not tell the month
+    // (a 12 in the third week is this month's, in the sixth the next one's).
+    const QAbstractItemModel& model = *grid->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (model.index(row, column).data(Qt::DisplayRole).toInt() != 1) continue;
+            const QDate date = first.addDays((index.row() - row) * 7 + (index.column() - column));
+            assert(date.day() == day);
+            if (otherMonth) *otherMonth = date.month() != first.month();
+            return date;
+        }
+    return std::nullopt;
+}
+
+MonthCalendar::Hit MonthCalendar::hitTest(const QPoint& calendarPosition) const {
+    Hit hit;
+    const QWidget* at = calendar_->childAt(calendarPosition);
+    if (!at) return hit;
+    if (grid_ && (at == grid_ || grid_->isAncestorOf(at))) {
+        const QPoint position = grid_->mapFrom(calendar_, calendarPosition);
+        if (const std::optional<QDate> date = dateAt(position, &hit.otherMonth)) {
+            hit.part = Part::Day;
+            hit.date = date;
+            return hit;
+        }
+        QTableView* grid = gridOf(calendar_);
+        hit.otherMonth = false;
+        hit.part = grid && grid->indexAt(position).isValid() ? Part::DayNames : Part::GridOffDays;
+        return hit;
     }
-    if (otherMonth) *otherMonth = other;
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    if (title_ && (at == title_ || title_->isAncestorOf(at))) hit.part = titlePart(at, title_);
+    return hit;
 }
 
 bool MonthCalendar::eventFilter(QObject* watched, QEvent* event) {
@@ -131,10 +175,29 @@ bool MonthCalendar::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
-    if (!onRawClick_ || watched != grid_) return false;
-    const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
-    Click click{kind, position, std::nullopt, false};
-    click.date = dateAt(position, &click.otherMonth);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inGrid = widget && widget == grid_;
+    const bool inTitle = widget && title_ && (widget == title_ || title_->isAncestorOf(widget));
+    if (!onRawClick_ || !(inGrid || inTitle)) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (inTitle) {
+        // An event a button of the band ignored travels on to the band as a
+        // copy with the same time and place: the button has reported it.
+        const std::tuple<int, quint64, QPointF> seen{int(event->type()), mouse->timestamp(),
+                                                     mouse->globalPosition()};
+        if (seen == lastTitleEvent_) return false;
+        lastTitleEvent_ = seen;
+    }
+
+    const QPoint calendarPosition = widget->mapTo(calendar_, mouse->position().toPoint());
+    const Hit hit = hitTest(calendarPosition);
+    Click click{kind,
+                grid_ ? grid_->mapFrom(calendar_, calendarPosition) : calendarPosition,
+                hit.date,
+                hit.otherMonth,
+                calendarPosition,
+                hit.part,
+                mouse->button()};
     guarded([&] { onRawClick_(click); });
     return false;
 }

@@ -47,6 +47,26 @@ void EditBuffer::setCursor(int position) {
     clearOnKey_ = false;
 }
 
+int EditBuffer::typedEnd() const {
+    for (int pos = qMin(picture_.length(), int(text_.size())) - 1; pos >= 0; --pos)
+        if (editable(pos) && text_[pos] != QLatin1Char(' ')) return nextEditable(pos + 1);
+    return firstEditable();
+}
+
+void EditBuffer::click(int position) {
+    setCursor(qMin(position, typedEnd()));
+    if (kind_ != Value::Kind::Numeric) return;
+    int firstDigit = firstEditable();
+    while (firstDigit < picture_.length() && (!editable(firstDigit) || text_[firstDigit] == QLatin1Char(' ')))
+        ++firstDigit;
+    if (cursor_ < firstDigit) {
+        cursor_ = firstEditable();
+        clearOnKey_ = true;
+    } else if (cursor_ >= picture_.length()) {
+        clearOnKey_ = true;  // no room after the last digit: Backspace still takes it off
+    }
+}
+
 void EditBuffer::blankRange(int from, int to) {
     for (int pos = qMax(0, from); pos < qMin(to, int(text_.size())); ++pos)
         if (editable(pos)) text_[pos] = QLatin1Char(' ');
@@ -55,7 +75,7 @@ void EditBuffer::blankRange(int from, int to) {
 }
 
 bool EditBuffer::type(QChar c) {
-    if (clearOnKey_ && cursor_ <= firstEditable()) {
+    if (clearOnKey_ && (cursor_ <= firstEditable() || nextEditable(cursor_) >= picture_.length())) {
         blankRange(0, picture_.length());
         cursor_ = firstEditable();
     }

@@ -19,6 +19,11 @@ public:
     const QString& text() const { return text_; }
     int cursor() const { return cursor_; }
     void setCursor(int position);
+    // A mouse click at caret `position`: the cursor goes there, but never past the end of what
+    // is typed (the blanks the picture pads the text with take no clicks). In a number, a click
+    // in its leading blanks, or at its end when its digits reach the end of the field, starts a
+    // new number as coming in with Tab does: the first character typed clears the field.
+    void click(int position);
     // A typed character at the cursor; false when refused (the buffer is unchanged).
     bool type(QChar c);
     // Blanks the editable positions in [from, to) and puts the cursor at `from`.
@@ -40,6 +45,7 @@ private:
     int nextEditable(int from) const;        // from `from` on; length() when none
     int previousEditable(int before) const;  // strictly before; -1 when none
     int segmentEnd(int pos) const;           // first literal at or after pos (or length)
+    int typedEnd() const;                    // just after the last non-blank editable position
     void toDecimalPoint();
     bool editable(int pos) const;
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -198,6 +199,9 @@ void Get::refresh() {
 
 bool Get::eventFilter(QObject* watched, QEvent* event) {
     if (watched != edit_) return false;
+    // A field destroyed with the focus (its dialog deleted) loses it from inside its own
+    // destructor, when it is no line edit any more: nothing is left to assign or show.
+    if (!dynamic_cast<QLineEdit*>(watched)) return false;
     switch (event->type()) {
         case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent*>(event));
@@ -207,9 +211,27 @@ bool Get::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut:
             focusOut(static_cast<QFocusEvent*>(event)->reason());
             return false;
+        case QEvent::MouseButtonPress:
+            return mousePress(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonDblClick:
+            sinceDoubleClick_.start();
+            return false;
         default:
             return false;
     }
+}
+
+bool Get::mousePress(QMouseEvent* event) {
+    // A press extending the selection, or the third of a triple click, is Qt's.
+    if (!editing_ || edit_->isReadOnly() || event->button() != Qt::LeftButton ||
+        (event->modifiers() & Qt::ShiftModifier) ||
+        (sinceDoubleClick_.isValid() && sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval()))
+        return false;
+    const int pressed = edit_->cursorPositionAt(event->position().toPoint());
+    buffer_->click(pressed);
+    if (buffer_->cursor() == pressed) return false;  // Qt puts the cursor there itself
+    edit_->setCursorPosition(buffer_->cursor());
+    return true;
 }
 
 bool Get::keyPress(QKeyEvent* event) {
@@ -336,14 +358,15 @@ void Get::focusOut(Qt::FocusReason reason) {
     if (!letGo) {
         validRunning = true;
         // Only an edited field writes its value back (passing through changes nothing).
-        bool ok = !changed_ || assign();
-        if (!ok)
+        const bool readable = !changed_ || assign();
+        bool ok = readable;
+        if (!readable)
             MsgBeep();
         else if (valid_)
             ok = guardedOr(false, valid_);
         validRunning = false;
         if (!ok) {
-            keepFocus(target);
+            keepFocus(target, !readable);
             return;
         }
         focus::clearRefused();
@@ -354,14 +377,16 @@ void Get::focusOut(Qt::FocusReason reason) {
     if (!letGo && onLostFocus_) guarded(onLostFocus_);
 }
 
-void Get::keepFocus(QWidget* target) {
+void Get::keepFocus(QWidget* target, bool selectText) {
     focus::noteRefused(target);
     refocusing() = edit_;
-    QTimer::singleShot(0, edit_, [this] {
+    QTimer::singleShot(0, edit_, [this, selectText] {
         if (refocusing() == edit_) {
             edit_->setFocus(Qt::OtherFocusReason);
             if (refocusing() == edit_) refocusing() = nullptr;
         }
+        // The whole text selected shows what was refused; typing replaces it.
+        if (selectText && edit_->window()->focusWidget() == edit_) edit_->selectAll();
     });
 }
 

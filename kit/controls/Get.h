@@ -4,7 +4,11 @@
 //
 // Leaving an edited field assigns the value; leaving any field asks its valid. A
 // false valid (or a text that is not a value) keeps the focus there. Esc, the dialog's closing and
-// a move to a cancel button never run it.
+// a move to a cancel button never run it. A text that is not a value (an impossible date, a
+// number that does not read as one) also beeps and comes back selected.
+//
+// A click never puts the cursor past the end of what is typed: the blanks a picture pads the
+// text with take no clicks (see EditBuffer::click).
 //
 // The change handler is asked after each edit with the key that made it: the
 // typed character, Backspace (8), Delete (46), Tab (9) or Enter (13), or 0. A
@@ -13,6 +17,7 @@
 // Backspace or Delete the answer is not used. For Tab or Enter after a change, a
 // false answer keeps the focus in the field. The lost-focus handler always lets
 // the focus go.
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -64,12 +69,13 @@ protected:
 
 private:
     bool keyPress(class QKeyEvent* event);
+    bool mousePress(class QMouseEvent* event);
     void focusIn(Qt::FocusReason reason);
     void focusOut(Qt::FocusReason reason);
     void typed(QChar c);
     void edited(int key);
     void show();
-    void keepFocus(QWidget* target);
+    void keepFocus(QWidget* target, bool selectText);
     void userTextEdited(const QString& text);
     void rebuild();
     runtime::Value bound() const;
@@ -85,6 +91,7 @@ private:
     std::function<void()> onLostFocus_, onTextChanged_, spinUp_, spinDown_;
     std::function<bool(int)> keyDown_;
     QToolButton* spinButtons_[2] = {nullptr, nullptr};
+    QElapsedTimer sinceDoubleClick_;
     bool editing_ = false;
     bool changed_ = false;
     bool showing_ = false;

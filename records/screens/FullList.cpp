@@ -19,6 +19,8 @@
 #include "kit/services/KeyCodes.h"
 #include "kit/services/MessageBox.h"
 #include "payroll/ExcelExport.h"
+#include "printing/PreviewGuard.h"
+#include "printing/WorkerList.h"
 #include "records/ModuleState.h"
 #include "records/screens/FullListSource.h"
 #include "records/screens/GridDividers.h"
@@ -92,6 +94,17 @@ FullList* openFullList() {
     return nullptr;
 }
 
+namespace {
+
+// The list's own Esc and " Salir" wait while its printed list is previewed: the routine that
+// printed it runs under one of the list's links and comes back to it when the preview closes.
+void closeUnlessPreview(const QString& title) {
+    if (printing::refusedWhilePreviewOpen(title)) return;
+    QZBROWSEFIN();
+}
+
+}  // namespace
+
 void QZBROWSEFIN() {
     if (!moduleState().FullBrowseOpen || !moduleState().FullBrowseClose) return;
     const std::function<void()> close = moduleState().FullBrowseClose;
@@ -141,9 +154,9 @@ FullList::FullList(const FullListSpec& spec, QWidget* client)
     client->installEventFilter(this);
     gridView_->setFocus();
     if (kit::MainWindow* window = kit::MainWindow::current())
-        window->setKeyHandler([](int key) {
+        window->setKeyHandler([title = spec_.title](int key) {
             if (key != kit::vk::Escape) return false;
-            QZBROWSEFIN();
+            closeUnlessPreview(title);
             return true;
         });
 }
@@ -189,13 +202,13 @@ void FullList::buildExplorerBar(int height) {
                        kit::MsgInfo(QStringLiteral("Pendiente: listados."), QStringLiteral("Imprimir"));
                    }},
                   {"", "", {}},
-                  {" Salir", "SALIR", [](FullList&) { QZBROWSEFIN(); }},
+                  {" Salir", "SALIR", [](FullList& list) { closeUnlessPreview(list.spec().title); }},
                   {"", "", {}}});
     } else {
         addLinks(first, *this,
-                 {{" Listado", "IMPRIMIR", {}},
+                 {{" Listado", "IMPRIMIR", [](FullList&) { printing::QZLISTTRA(); }},
                   {"", "", {}},
-                  {" Salir", "SALIR", [](FullList&) { QZBROWSEFIN(); }},
+                  {" Salir", "SALIR", [](FullList& list) { closeUnlessPreview(list.spec().title); }},
                   {"", "", {}}});
     }
     count_ = new QLabel(first.head());

@@ -98,7 +98,29 @@ TEST(Corruption, DamagedDbfHeaderAndDescriptorsAreRefusedCleanly) {
         {"field width zero", [](std::string& b) { b[32 + 16] = 0; }, true},
         {"field width changed", [](std::string& b) { b[64 + 16] = char(b[64 + 16] + 3); }, true},
         {"date width", [](std::string& b) { b[32 * 4 + 16] = 6; }, true},
-        {"terminator lost", [hl](std::string& b) { b[hl - 2] = 'X'; }, false},
+        {"terminator lost", [hl](std::string& b) { b[hl - 2] = 'X'; }, true},
+        {"header length one descriptor short",
+         [hl](std::string& b) {
+             b[8] = char((hl - 32) & 0xFF);
+             b[9] = char((hl - 32) >> 8);
+         },
+         true},
+        {"header length past the terminator",
+         [hl](std::string& b) {
+             b[8] = char((hl + 1) & 0xFF);
+             b[9] = char((hl + 1) >> 8);
+         },
+         true},
+        {"record count and header length 0xFF",
+         [](std::string& b) {
+             for (int i = 4; i < 10; ++i) b[i] = char(0xFF);
+         },
+         true},
+        {"record count 0xFFFFFFFF",
+         [](std::string& b) {
+             for (int i = 4; i < 8; ++i) b[i] = char(0xFF);
+         },
+         true},
         {"field name emptied", [](std::string& b) { b[32 * 2] = 0; }, true},
     };
     for (const Case& c : cases) {
@@ -124,19 +146,45 @@ TEST(Corruption, RecordsCutShortAreCountedFromTheSize) {
     std::string b = p.dbfBytes;
     b.resize(1058 + 319 * 100 + 150);  // inside record 101
     writeBytes(path, b);
+    // Read-only, the whole records present are there to read.
     OpenOptions o;
     o.autoOpenIndex = false;
+    o.readOnly = true;
     auto t = openTable(path, o);
     ASSERT_TRUE(t);
     uint32_t n = 0;
     ASSERT_TRUE(t->lastRec(&n));
     EXPECT_EQ(n, 100u);
     EXPECT_EQ(t->headerCount(), 300u);  // what a check of a cut file compares
-    // With the index, its keys name records that are gone: the check says so.
     t.reset();
-    Status s = exercise(path);
-    EXPECT_FALSE(s);
-    EXPECT_EQ(s.genCode, EG_CORRUPTION);
+    // For writing, shared or exclusive, the cut table is refused, naming it,
+    // and its bytes stay as they were.
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        OpenOptions w;
+        w.shared = shared;
+        std::unique_ptr<Table> written;
+        Status s = Table::open(path, w, &written);
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.genCode, EG_CORRUPTION) << describe(s);
+        EXPECT_EQ(s.fileName, path);
+        EXPECT_EQ(readText(path), b);
+    }
+    // Read-only with the index, its keys name records that are gone: the walk says so.
+    std::unique_ptr<Table> ro;
+    OpenOptions withIndex;
+    withIndex.readOnly = true;
+    ASSERT_TRUE(Table::open(path, withIndex, &ro));
+    uint64_t count = 0;
+    for (const std::string tag : {"NOMBRETRA", "NUMTRABAJA"}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(ro->setOrder(tag));
+        Status s = ro->goBottom();
+        if (s) s = ro->keyCount(&count);
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.genCode, EG_CORRUPTION) << describe(s);
+        EXPECT_EQ(s.fileName, p.dir.file("HTRABAJA.CDX"));
+    }
 }
 
 TEST(Corruption, FlippedRecordBytesAreReadAsData) {

@@ -1,11 +1,13 @@
 // Browses over an in-memory array and over a scoped source standing for a table
-// cursor: rows, colours, the change callback, go-to-row, search, frozen columns.
+// cursor: rows, colours, the change callback, go-to-row, search, frozen columns, the keyboard.
 #include "kit/Browse.h"
 #include "kit/Dialog.h"
 #include "kit/DialogDriver.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Get.h"
 #include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -103,6 +105,12 @@ TEST(BrowseTest, ArraySourceRowsColoursAndChangeCallback) {
     EXPECT_EQ(browse.rowCount(), 4);
     EXPECT_EQ(browse.currentRow(), 0);
     EXPECT_EQ(changes, 1);  // a refresh is not a move
+
+    // A current row without colours of its own while unfocused keeps the row's.
+    browse.setCurrentRowColors({Qt::white, Qt::blue}, {});
+    browse.goToRow(1, false);
+    EXPECT_EQ(background(browse, 1), total);
+    EXPECT_EQ(browse.colorsOf(1).text, QColor(Qt::black));
 }
 
 TEST(BrowseTest, ScopedSourceMovesTheRecordAndPaintsOnlyVisibleRows) {
@@ -205,4 +213,43 @@ TEST(BrowseTest, AReadErrorWhilePaintingIsReportedOnceAfterThePaint) {
     }
     EXPECT_EQ(browse.view()->model()->index(0, 0).data().toString(), QStringLiteral("fila"));
     QDir::setCurrent(previous);
+}
+
+TEST(BrowseTest, ABrowseIsOneStopInTheTabOrderAndTheArrowsMoveInIt) {
+    ScopedTable table(30, u'A');
+    BrowseDialog host;
+    runtime::Value name = QStringLiteral("     ");
+    kit::Get& get = kit::Get::create(*host.dialog, {10, 10, 120, 22}, 1);
+    get.bind(kit::Binding<runtime::Value>::to(name), 5);
+    Browse& browse = Browse::create(*host.dialog, {10, 40, 380, 200}, table, 2);
+    browse.setColumns({{QStringLiteral("Clave"), 150}, {QStringLiteral("Registro"), 80}});
+    kit::Button::create(*host.dialog, {10, 250, 80, 26}, QStringLiteral("&Aceptar"), 3);
+    QList<int> stops;
+    int rowAfterDown = -1, focusAfterArrows = 0;
+    kit_tests::HookOnce hook([&](kit::Dialog& running) {
+        kit::DialogDriver drive(running);
+        drive.focus(1);
+        for (int i = 0; i < 3; ++i) {
+            drive.key(Qt::Key_Tab);
+            stops << drive.focusedId();
+        }
+        for (int i = 0; i < 3; ++i) {
+            drive.key(Qt::Key_Backtab, Qt::ShiftModifier);
+            stops << drive.focusedId();
+        }
+        drive.focus(2);
+        browse.goTop();
+        drive.key(Qt::Key_Down);
+        drive.key(Qt::Key_Down);
+        drive.key(Qt::Key_Right);
+        drive.key(Qt::Key_Left);
+        rowAfterDown = browse.currentRow();
+        focusAfterArrows = drive.focusedId();
+        running.end(false);
+    });
+    host.dialog->run();
+    // Through the browse at once, both ways, and round again.
+    EXPECT_EQ(stops, (QList<int>{2, 3, 1, 3, 2, 1}));
+    EXPECT_EQ(rowAfterDown, 2);
+    EXPECT_EQ(focusAfterArrows, 2);
 }

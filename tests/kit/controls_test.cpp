@@ -13,7 +13,7 @@
 #include "kit/controls/Say.h"
 #include "tests/kit/DialogHook.h"
 #include "tests/kit/KitBundle.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -231,6 +231,74 @@ TEST(MonthCalendarTest, MarksAreBoldPerMonthAndClicksGiveTheDay) {
     ASSERT_TRUE(last.date.has_value());
     EXPECT_EQ(last.date->month(), 4);
     EXPECT_TRUE(last.otherMonth);
+}
+
+TEST(MonthCalendarTest, TheTitleBandReportsItsPartsOnceAndTheHitTestNamesEveryPart) {
+    CodeDialog d;
+    kit::MonthCalendar& calendar = kit::MonthCalendar::create(d.form, {10, 10, 240, 190}, 501);
+    calendar.setSelected(QDate(2026, 5, 20));
+    using Part = kit::MonthCalendar::Part;
+    std::vector<kit::MonthCalendar::Click> clicks;
+    calendar.onRawClick([&](const kit::MonthCalendar::Click& click) { clicks.push_back(click); });
+    QWidget* title = calendar.calendar()->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    QWidget* next = calendar.calendar()->findChild<QWidget*>(QStringLiteral("qt_calendar_nextmonth"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(next, nullptr);
+    kit_tests::HookOnce hook([&](Dialog& running) {
+        QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+        running.end(false);
+    });
+    d.dialog->run();
+    ASSERT_EQ(clicks.size(), 2u);  // one press, one release: never again as the band's
+    EXPECT_EQ(clicks[0].kind, kit::MonthCalendar::Click::Kind::Press);
+    EXPECT_EQ(clicks[1].part, Part::NextMonth);
+    EXPECT_EQ(clicks[1].calendarPosition, next->mapTo(calendar.calendar(), next->rect().center()));
+    EXPECT_FALSE(clicks[1].date.has_value());
+    EXPECT_EQ(calendar.calendar()->monthShown(), 6);
+    EXPECT_EQ(calendar.calendar()->locale().language(), QLocale::Spanish);
+
+    const auto partAt = [&](QWidget* widget, const QPoint& at) {
+        return calendar.hitTest(widget->mapTo(calendar.calendar(), at)).part;
+    };
+    auto* grid = dynamic_cast<QAbstractItemView*>(calendar.dayGrid()->parentWidget());
+    EXPECT_EQ(partAt(next, next->rect().center()), Part::NextMonth);
+    EXPECT_EQ(partAt(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center()),
+              Part::DayNames);
+    const kit::MonthCalendar::Hit day = calendar.hitTest(
+        grid->viewport()->mapTo(calendar.calendar(), grid->visualRect(grid->model()->index(3, 3)).center()));
+    EXPECT_EQ(day.part, Part::Day);
+    ASSERT_TRUE(day.date.has_value());
+    EXPECT_EQ(*day.date, QDate(2026, 6, grid->model()->index(3, 3).data().toInt()));  // the third week's
+    EXPECT_EQ(calendar.hitTest(QPoint(-5, -5)).part, Part::Nowhere);
+}
+
+TEST(MonthCalendarTest, EveryCellOfAMonthIsTheDayItShowsGreyedDaysIncluded) {
+    CodeDialog d;
+    kit::MonthCalendar& calendar = kit::MonthCalendar::create(d.form, {10, 10, 240, 190}, 502);
+    auto* grid = dynamic_cast<QAbstractItemView*>(calendar.dayGrid()->parentWidget());
+    const QDate months[] = {QDate(2026, 5, 1), QDate(2026, 6, 1), QDate(2027, 2, 1), QDate(2024, 9, 1),
+                            QDate(2026, 3, 1)};
+    for (const QDate& month : months) {
+        SCOPED_TRACE(month.toString(Qt::ISODate).toStdString());
+        calendar.setSelected(month);
+        QDate previous;
+        int inMonth = 0;
+        for (int row = 1; row < grid->model()->rowCount(); ++row)
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                const QModelIndex cell = grid->model()->index(row, column);
+                bool other = false;
+                const std::optional<QDate> date = calendar.dateAt(grid->visualRect(cell).center(), &other);
+                ASSERT_TRUE(date.has_value());
+                EXPECT_EQ(date->day(), cell.data().toInt());
+                if (previous.isValid()) {
+                    EXPECT_EQ(*date, previous.addDays(1));
+                }
+                EXPECT_EQ(other, date->month() != month.month());
+                if (!other) ++inMonth;
+                previous = *date;
+            }
+        EXPECT_EQ(inMonth, month.daysInMonth());
+    }
 }
 
 TEST(ExplorerBarTest, SectionsWithLinksBlankLinesAndTitles) {

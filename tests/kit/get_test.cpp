@@ -5,7 +5,7 @@
 #include "kit/controls/Button.h"
 #include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QTest>
 
@@ -401,3 +401,178 @@ TEST(GetTest, SpinArrowsRunTheirActions) {
     EXPECT_EQ(shown, QStringLiteral("2027"));
     EXPECT_EQ(form.first, Value(2027));
 }
+
+// Where the user clicks in a get before typing.
+enum class Spot { Left, PastEnd, Middle, BeforeChar };
+
+struct ClickCase {
+    const char* name;
+    QString picture;
+    Value initial;
+    int width, decimals;
+    Spot spot;
+    int beforeChar;  // for Spot::BeforeChar: the caret position clicked
+    QString keys;
+    QString shownWhileEditing;
+    Value expected;
+};
+
+namespace {
+
+// The point of the field a click at `spot` lands on, found through the field's own hit test.
+QPoint spotIn(QLineEdit* edit, Spot spot, int beforeChar) {
+    const int y = edit->height() / 2;
+    switch (spot) {
+        case Spot::Left:
+            return {3, y};
+        case Spot::PastEnd:
+            return {edit->width() - 4, y};
+        case Spot::Middle:
+            return {edit->width() / 2, y};
+        case Spot::BeforeChar:
+            break;
+    }
+    // The middle of the run of points that hit that caret position.
+    int first = -1, last = -1;
+    for (int x = 0; x < edit->width(); ++x) {
+        if (edit->cursorPositionAt({x, y}) != beforeChar) continue;
+        if (first < 0) first = x;
+        last = x;
+    }
+    EXPECT_GE(first, 0) << "no point of the field hits position " << beforeChar;
+    return {(first + last) / 2, y};
+}
+
+}  // namespace
+
+class GetClickTest : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(GetClickTest, TypingGoesWhereTheClickPutTheCursor) {
+    const ClickCase& c = GetParam();
+    TwoFields form(c.initial);
+    form.get1.edit()->resize(220, 22);  // wider than any text below
+    form.get1.bind(Binding<Value>::to(form.first), c.width, c.decimals).setPicture(c.picture);
+    QString editing;
+    int focusAfterTab = 0;
+    form.run([&](DialogDriver& drive) {
+        drive.focus(kSecond);
+        // A real click on a field that does not have the focus yet, as a user comes in.
+        QTest::mouseClick(form.get1.edit(), Qt::LeftButton, {},
+                          spotIn(form.get1.edit(), c.spot, c.beforeChar));
+        DialogDriver::settle();
+        ASSERT_EQ(drive.focusedId(), kFirst);
+        drive.type(c.keys);
+        editing = drive.text(kFirst);
+        drive.key(Qt::Key_Tab);
+        focusAfterTab = drive.focusedId();
+    });
+    EXPECT_EQ(editing, c.shownWhileEditing);
+    EXPECT_EQ(form.first, c.expected) << form.first.typeLetter();
+    EXPECT_EQ(focusAfterTab, kSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, GetClickTest,
+                         ::testing::Values(
+                             // Text: the blanks the picture pads the field with take no clicks.
+                             ClickCase{"empty_text_past_end", "@!", QStringLiteral("          "), 10, 0,
+                                       Spot::PastEnd, 0, "ana", "ANA       ", QStringLiteral("ANA       ")},
+                             ClickCase{"empty_text_middle", "@!", QStringLiteral("          "), 10, 0,
+                                       Spot::Middle, 0, "ana", "ANA       ", QStringLiteral("ANA       ")},
+                             ClickCase{"text_past_end", "@!", QStringLiteral("ANA       "), 10, 0,
+                                       Spot::PastEnd, 0, " eva", "ANA EVA   ", QStringLiteral("ANA EVA   ")},
+                             ClickCase{"text_left", "@!", QStringLiteral("ANA       "), 10, 0, Spot::Left, 0,
+                                       "e", "ENA       ", QStringLiteral("ENA       ")},
+                             ClickCase{"text_middle", "@!", QStringLiteral("ANA       "), 10, 0,
+                                       Spot::BeforeChar, 1, "b", "ABA       ", QStringLiteral("ABA       ")},
+                             // Dates: the literals are not typed text, an empty date is typed from its start.
+                             ClickCase{"empty_date_past_end", "", Date(), 0, 0, Spot::PastEnd, 0, "010526",
+                                       "01-05-26  ", Date(2026, 5, 1)},
+                             ClickCase{"empty_date_middle", "", Date(), 0, 0, Spot::Middle, 0, "31121999",
+                                       "31-12-1999", Date(1999, 12, 31)},
+                             ClickCase{"date_left", "", Date(2026, 5, 1), 0, 0, Spot::Left, 0, "02",
+                                       "02-05-2026", Date(2026, 5, 2)},
+                             ClickCase{"date_middle", "", Date(2026, 5, 1), 0, 0, Spot::BeforeChar, 3, "11",
+                                       "01-11-2026", Date(2026, 11, 1)},
+                             // A full field has no room after its end: nothing typed there is taken.
+                             ClickCase{"date_past_end", "", Date(2026, 5, 1), 0, 0, Spot::PastEnd, 0, "7",
+                                       "01-05-2026", Date(2026, 5, 1)},
+                             // Numbers stand at the right: a click left of the digits or past them enters a
+                             // new number, a click among them overwrites there.
+                             ClickCase{"empty_number_left", "@E 999,999.99", number("0"), 9, 2, Spot::Left, 0,
+                                       "15", "15     ,  ", number("15")},
+                             ClickCase{"empty_number_past_end", "@E 999,999.99", number("0"), 9, 2,
+                                       Spot::PastEnd, 0, "8", "8      ,  ", number("8")},
+                             ClickCase{"number_past_end", "@E 999,999.99", number("1234.5"), 9, 2,
+                                       Spot::PastEnd, 0, "7", "7  .   ,  ", number("7")},
+                             ClickCase{"number_left", "@E 999,999.99", number("1234.5"), 9, 2, Spot::Left, 0,
+                                       "5", "5  .   ,  ", number("5")},
+                             ClickCase{"number_middle", "@E 999,999.99", number("1234.5"), 9, 2,
+                                       Spot::BeforeChar, 5, "9", "  1.294,50", number("1294.5")},
+                             ClickCase{"blank_zero_middle", "@Z 9999", number("0"), 4, 0, Spot::Middle, 0,
+                                       "3", "3   ", number("3")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GetTest, AClickWhileEditingStaysWithinWhatIsTyped) {
+    TwoFields form(Value(QStringLiteral("          ")));
+    form.get1.edit()->resize(220, 22);
+    form.get1.bind(Binding<Value>::to(form.first), 10).setPicture(QStringLiteral("@!"));
+    QString shown;
+    form.run([&](DialogDriver& drive) {
+        drive.focus(kFirst);
+        drive.type(QStringLiteral("ana"));
+        QTest::mouseClick(form.get1.edit(), Qt::LeftButton, {}, spotIn(form.get1.edit(), Spot::PastEnd, 0));
+        drive.type(QStringLiteral("s"));
+        // A double click still selects the word under it.
+        QTest::mouseDClick(form.get1.edit(), Qt::LeftButton, {},
+                           spotIn(form.get1.edit(), Spot::BeforeChar, 2));
+        EXPECT_EQ(form.get1.edit()->selectedText(), QStringLiteral("ANAS"));
+        shown = drive.text(kFirst);
+    });
+    EXPECT_EQ(shown, QStringLiteral("ANAS      "));
+}
+
+struct RefusalCase {
+    const char* name;
+    QString picture;
+    Value initial;
+    int width;
+    QString refused;   // typed, then Tab: not a value
+    QString selected;  // the text selected afterwards
+    QString fixed;     // typed over the selection
+    Value expected;
+};
+
+class GetRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(GetRefusalTest, ATextThatIsNotAValueBeepsAndComesBackSelected) {
+    const RefusalCase& c = GetParam();
+    TwoFields form(c.initial);
+    form.get1.bind(Binding<Value>::to(form.first), c.width).setPicture(c.picture);
+    kit::MessageScript script;
+    int focusAfterRefusal = 0, beepsAfterRefusal = 0, focusAfterFix = 0;
+    QString selected;
+    form.run([&](DialogDriver& drive) {
+        drive.focus(kFirst);
+        drive.type(c.refused);
+        drive.key(Qt::Key_Tab);
+        focusAfterRefusal = drive.focusedId();
+        beepsAfterRefusal = script.beeps();
+        selected = form.get1.edit()->selectedText();
+        drive.type(c.fixed);
+        drive.key(Qt::Key_Tab);
+        focusAfterFix = drive.focusedId();
+    });
+    EXPECT_EQ(focusAfterRefusal, kFirst);
+    EXPECT_EQ(beepsAfterRefusal, 1);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(focusAfterFix, kSecond);
+    EXPECT_EQ(form.first, c.expected);
+    EXPECT_EQ(script.beeps(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, GetRefusalTest,
+                         ::testing::Values(RefusalCase{"impossible_date", "", Date(), 0, "31021980",
+                                                       "31-02-1980", "28021980", Date(1980, 2, 28)},
+                                           RefusalCase{"number_with_a_sign_inside", "9999", Value(0), 4,
+                                                       "12-", "12- ", "12", Value(12)}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 // The message boxes: the scripted double (order, kind, title, text, answers, unexpected boxes,
 // re-entrant boxes) and the real Qt boxes (buttons, default, line breaks, nested loops).
+#include "kit/MainWindow.h"
 #include "kit/services/MessageBox.h"
 #include "kit/services/MessageScript.h"
 #include "tests/kit/ModalHelpers.h"
@@ -174,6 +175,35 @@ TEST(RealMessageBox, TheWaitBoxWithACountShowsTheLastCountAndTheTotal) {
                       });
     EXPECT_EQ(seen, (std::vector<int>{0, 3}));
     EXPECT_EQ(bar(), nullptr) << "the wait box outlived its action";
+}
+
+TEST(RealMessageBox, TheWaitBoxStandsCentredOnTheMainWindowAlsoWhileItIsDisabled) {
+    kit::MainWindow window(QStringLiteral("Nodira"));
+    auto* panel = new QWidget(window.client());
+    window.setGeometry(310, 170, 820, 540);
+    window.show();
+    QApplication::processEvents();
+    for (const bool maintenance : {false, true}) {
+        SCOPED_TRACE(maintenance ? "maintenance mode" : "at rest");
+        if (maintenance) {
+            // As maintenance mode leaves it: the panel hidden, the window disabled and not active.
+            panel->hide();
+            window.setEnabled(false);
+            QApplication::setActiveWindow(nullptr);
+        } else {
+            QApplication::setActiveWindow(&window);
+        }
+        QRect box;
+        kit::MsgWaitCount(QStringLiteral("Calculando las nóminas de 05/2026"), QStringLiteral("Nóminas"), 10,
+                          [&](const kit::ProgressReport&) {
+                              for (QWidget* w : QApplication::topLevelWidgets())
+                                  if (w->objectName() == QLatin1String("kitWaitBox") && w->isVisible())
+                                      box = w->geometry();
+                          });
+        ASSERT_TRUE(box.isValid());
+        const QPoint offCentre = box.center() - window.geometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << ", " << offCentre.y();
+    }
 }
 
 TEST(MessageScript, AWaitBoxWithACountIsExpectedLikeAWaitBoxAndKeepsTheCounts) {

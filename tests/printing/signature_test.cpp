@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 using namespace printing;
 

@@ -11,7 +11,7 @@
 #include "kit/services/MessageScript.h"
 #include "kit/services/RecordingPrinter.h"
 #include "printing/ModuleState.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 #include "tests/support/WithholdingData.h"
 
 using namespace printing;

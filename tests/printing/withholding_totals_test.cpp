@@ -8,7 +8,7 @@
 #include "kit/services/MessageScript.h"
 #include "printing/WithholdingPeriods.h"
 #include "runtime/Clock.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 #include "tests/support/WithholdingData.h"
 
 using namespace printing;

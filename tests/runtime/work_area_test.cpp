@@ -168,4 +168,19 @@ TEST_F(WorkAreaTest, AShareRefusedByAnotherProcessSetsTheNetworkErrorFlag) {
     EXPECT_FALSE(Database::netErr());
 }
 
+TEST_F(WorkAreaTest, InsideAnErrorTrapAShareRefusedByAnotherProcessIsItsRuntimeError) {
+    test_support::HeldTable other("GENTE", ShareMode::Shared);
+    ASSERT_TRUE(other.held());
+    try {
+        Database::useRaisingRefusal("GENTE", "", ShareMode::Exclusive);
+        ADD_FAILURE() << "the exclusive opening was not refused";
+    } catch (const runtime::RuntimeError& error) {
+        EXPECT_EQ(
+            runtime::failureText(error),
+            QStringLiteral("Error de apertura\r\nFichero: GENTE.DBF\r\nError SO: 32 / subcodigo: 1001"));
+    }
+    EXPECT_FALSE(Database::netErr());
+    EXPECT_EQ(Database::area(QStringLiteral("GENTE")), nullptr);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "kit/Dialog.h"
 #include "kit/Form.h"
@@ -31,6 +32,7 @@
 #include "shell/PanelCommands.h"
 #include "shell/StartupSteps.h"
 #include "tests/shell/ScriptedShell.h"
+#include "tests/support/FakeOpener.h"
 
 using namespace records;
 using namespace shell;
@@ -241,6 +243,35 @@ TEST_F(HelpTest, AMissingPageOrAFailedHandOffIsSaid) {
         QZAYUDA();
     }
     EXPECT_EQ(opened().size(), 1);
+}
+
+// F1 as a user without a program for HTML meets it: the desktop's opener is run and says no.
+TEST(HelpOnTheDesktop, F1WithNoProgramForThePageSaysSoInTheStopBox) {
+    QTemporaryDir dir;
+    overrideHelpFolder(dir.path());
+    runtime::Clock::setFixedTick(100000);
+    shell::moduleState().LastHelpTick = -1000;
+    QDir(dir.path()).mkpath("ayuda");
+    QFile page(dir.path() + "/ayuda/index.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    installHelpHooks();
+    test_support::FakeOpener opener("echo 'xdg-open: no method available' >&2; exit 3");
+    {
+        kit::MessageScript script;
+        script.stop("Ayuda de QZ",
+                    "Windows no ha podido abrir el navegador.\r\n"
+                    "Abra ayuda\\index.html directamente desde la carpeta de QZ.");
+        QWidget window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key_F1);
+    }
+    EXPECT_EQ(opener.arguments(), QStringList{dir.path() + "/ayuda/index.html"});
+    kit::setHelpHook({});
+    overrideHelpFolder({});
+    runtime::Clock::reset();
+    shell::moduleState().LastHelpTick = -1000;
 }
 
 TEST_F(HelpTest, TheHelpIsLookedForBesideTheProgramNotInTheWorkingFolder) {

@@ -1,7 +1,9 @@
 // The main panel's layout: slot rectangles, the controls placed in them, the
-// resize rule, the bands and the buttons with and without the resource library.
+// resize rule, the bands, the buttons with and without the resource library, and the way through
+// it with the keyboard.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 
 #include "PanelFixture.h"
 #include "kit/ResourceLibrary.h"
@@ -115,6 +117,48 @@ TEST_F(PanelLayoutTest, WithoutTheLibraryTheButtonsArePlainTextAndWithItTheyCarr
         EXPECT_EQ(button(c.slot)->text(), " " + QString::fromUtf8(c.caption)) << c.slot;
         EXPECT_FALSE(button(c.slot)->icon().isNull()) << c.slot;
     }
+}
+
+// The slot of the control holding the focus ("" when none of the panel's).
+QString focusedSlot() {
+    for (const PanelControlEntry& entry : shell::moduleState().PanelControls)
+        if (entry.control && entry.control == QApplication::focusWidget()) return entry.slot;
+    return {};
+}
+
+TEST_F(PanelLayoutTest, TabGoesThroughEachListAndItsButtonsAndTheArrowsMoveInTheList) {
+    prepareFolder();
+    addEmployer("0001", "Benítez");
+    addEmployer("0002", "Castro");
+    addWorker("0007", "López, Ana", "00020007");
+    buildPanel();
+    QApplication::setActiveWindow(window_.get());
+    QApplication::processEvents();
+    ASSERT_EQ(focusedSlot(), "BE");  // where the panel starts
+    const QStringList forward = {"E1", "E2", "E3", "E4", "BT", "T1", "T2", "T3",
+                                 "BN", "N1", "N2", "N3", "N4", "N5", "BE"};
+    QStringList seen;
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << focusedSlot();
+    }
+    EXPECT_EQ(seen, forward);
+    seen.clear();
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        seen << focusedSlot();
+    }
+    QStringList backward(forward.rbegin() + 1, forward.rend());
+    backward << "BE";
+    EXPECT_EQ(seen, backward);
+
+    // Down in the employer list selects the next employer and the other lists follow it.
+    ASSERT_EQ(focusedSlot(), "BE");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedSlot(), "BE");
+    EXPECT_EQ(shell::moduleState().EmployerBrowse->currentRow(), 1);
+    EXPECT_EQ(shell::moduleState().WorkerBand->text(), " TRABAJADORAS de 0002 - Castro");
+    EXPECT_EQ(rows(shell::moduleState().WorkerBrowse), 1);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::string fieldText(const dbf::FieldInfo& f, std::string_view raw) {
 }
 
 std::string describe(const dbf::Status& s) {
-    std::string out = toUtf8(s.description);
+    std::string out = s.description;  // the driver's texts are UTF-8 already
     if (!s.operation.empty()) out += ": " + s.operation;
     out += " (file " + s.fileName + ", code " + std::to_string(s.genCode) + "/" + std::to_string(s.subCode);
     if (s.osCode) out += ", os " + std::to_string(s.osCode);

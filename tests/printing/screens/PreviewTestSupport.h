@@ -19,7 +19,7 @@
 #include "printing/ModuleState.h"
 #include "printing/PrintJob.h"
 #include "printing/screens/Preview.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 namespace printing_tests {
 

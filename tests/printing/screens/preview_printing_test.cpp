@@ -14,11 +14,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "datastore/TablePreparation.h"
 #include "kit/Dialog.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Choice.h"
 #include "kit/controls/Get.h"
 #include "kit/services/MessageScript.h"
+#include "printing/WorkerList.h"
+#include "runtime/Database.h"
+#include "tests/support/Records.h"
 
 using namespace printing;
 
@@ -245,6 +249,55 @@ TEST_F(PrintingTest, APrinterThatCannotBeOpenedLeavesTheJobAsItWas) {
         EXPECT_FALSE(preview.SelPrinter(""));
         EXPECT_EQ(preview.oDevice.printerName(), "nodira-pdf-1");
     });
+}
+
+// The list of workers (five blocks a landscape page) printed from its preview to the queue.
+TEST_F(PrintingTest, TheListOfWorkersOnTheQueue) {
+    QTemporaryDir data;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(data.path());
+    runtime::Database::setDeletedHidden(true);
+    {
+        kit::MessageScript boxes;
+        ASSERT_TRUE(datastore::QZPREPARAFICHEROS());
+    }
+    test_support::addRecord("HEMPRESA", {{"NumCliente", "0001"}, {"Nombre", "GARCÍA LUZ"}});
+    for (int n = 1; n <= 6; ++n)
+        test_support::addRecord("HTRABAJA",
+                                {{"NumTrabaja", QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'))},
+                                 {"NombreTra", QStringLiteral("PÉREZ %1, ANA").arg(n)},
+                                 {"ClaveTra", QStringLiteral("0001%1").arg(n, 4, 10, QLatin1Char('0'))}});
+    runtime::Database::require("HTRABAJA").setOrder("NOMBRETRA");
+    kit::setPreviewHook([](kit::PagePrinter& job) {
+        TPreview preview(job);
+        job.preview = &preview;
+        QTimer::singleShot(0, &preview, [&] {
+            kit::guarded([&] {
+                kit::MessageScript script;
+                script.wait(kWaitTitle, QStringLiteral("Listado de trabajadoras"));
+                answerRange(1);
+                preview.barButtons[6]->trigger();
+            });
+            if (!preview.lExit) preview.Close();
+        });
+        preview.Activate();
+    });
+    printing::QZLISTTRA();
+    kit::setPreviewHook({});
+    runtime::Database::closeAll();
+    QDir::setCurrent(previous);
+
+    const QString queued = queuedDocument();
+    EXPECT_EQ(info(queued, "Pages"), "2");
+    EXPECT_TRUE(info(queued, "Page size").startsWith("842 x 595")) << info(queued, "Page size").toStdString();
+    const QString first = pageText(queued, 1), second = pageText(queued, 2);
+    EXPECT_TRUE(first.startsWith("LISTADO DE TRABAJADORAS Fecha: ")) << first.toStdString();
+    for (int n = 1; n <= 5; ++n) EXPECT_TRUE(first.contains(QStringLiteral("PÉREZ %1, ANA").arg(n))) << n;
+    EXPECT_TRUE(first.contains("Empleador: GARCÍA LUZ"));
+    EXPECT_TRUE(second.startsWith("LISTADO DE TRABAJADORAS")) << second.toStdString();
+    EXPECT_TRUE(second.contains("PÉREZ 6, ANA"));
+    EXPECT_FALSE(second.contains("PÉREZ 5, ANA"));
+    nextPdf(1);  // the queue's own PDF, taken out of the way of the next test
 }
 
 TEST_F(PreviewTest, PrintingOnTheVirtualDeviceSaysItCannotPrint) {

@@ -29,7 +29,7 @@
 #include "printing/WithholdingCertificate.h"
 #include "printing/WithholdingList.h"
 #include "printing/screens/Preview.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 using namespace printing;
 using namespace test_support;

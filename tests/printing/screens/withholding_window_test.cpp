@@ -9,7 +9,7 @@
 #include "kit/controls/Button.h"
 #include "kit/services/MessageScript.h"
 #include "kit/services/RecordingPrinter.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 using namespace printing;
 using namespace test_support;

@@ -161,7 +161,7 @@ std::vector<ValidationCase> cases() {
          true,
          [] {
              records::moduleState().siblingImport = [](const QString&, Values& values, const QString&,
-                                                       const QString&) {
+                                                       const QString&, const std::source_location&) {
                  const Dictionary dict = QZDEF(QStringLiteral("HTRABAJA"));
                  payroll::setValue(dict, values, QStringLiteral("NombreTra"), QStringLiteral("IMPORTADA"));
                  payroll::setValue(dict, values, QStringLiteral("Modo"), QStringLiteral("M"));

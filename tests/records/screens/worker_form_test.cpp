@@ -127,7 +127,7 @@ TEST_F(WorkerFormTest, EarlierRegistrationsGiveThePersonalDataOfTheLatestOnce) {
 
 TEST_F(WorkerFormTest, ImportedCodesSetTheRadioGroupsAndAreSaved) {
     records::moduleState().siblingImport = [](const QString& table, Values& values, const QString& sibling,
-                                              const QString& field) {
+                                              const QString& field, const std::source_location&) {
         EXPECT_EQ(table, QStringLiteral("HTRABAJA"));
         EXPECT_EQ(sibling, QStringLiteral("TRABAJA"));
         EXPECT_EQ(field, QStringLiteral("DniTra"));
@@ -169,7 +169,8 @@ TEST_F(WorkerFormTest, ImportedCodesSetTheRadioGroupsAndAreSaved) {
 }
 
 TEST_F(WorkerFormTest, OnlyTheFirstImportErrorOfTheRunIsShown) {
-    records::moduleState().siblingImport = [](const QString&, Values&, const QString&, const QString&) {
+    records::moduleState().siblingImport = [](const QString&, Values&, const QString&, const QString&,
+                                              const std::source_location&) {
         records::moduleState().ImportError = QStringLiteral("No encuentro c:\\brenzaluna\\TRABAJA.DBF");
         return false;
     };

@@ -1,8 +1,8 @@
 // The fault-injecting file seam: counting, failing once or for good,
 // crashing with unsynced writes lost, and the driver under it.
-#include "dbf/FaultEnv.h"
 #include "TableStructures.h"
 #include "TableTestSupport.h"
+#include "dbf/FaultEnv.h"
 
 namespace dbf::testing {
 namespace {

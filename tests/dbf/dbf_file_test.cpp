@@ -188,18 +188,25 @@ TEST_F(FixedDate, RecordCountComesFromTheFileSizeAndTheHeaderIsWrittenAtClose) {
     EXPECT_EQ(b.size(), 418u + 5 * 218u);
     EXPECT_EQ(uint8_t(b[2]), 3);
     EXPECT_EQ(uint8_t(b[4]), 5);
-    // A header count above the records present: navigation uses the size,
-    // the header count stays visible for the checks that a file was cut.
+    // A header count above the records present: read-only, navigation uses
+    // the size and the header count stays visible for the checks that a file
+    // was cut; for writing the table is refused.
     std::string bytes = readText(path);
     bytes[4] = 9;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    auto t = openTable(path);
+    OpenOptions ro;
+    ro.readOnly = true;
+    auto t = openTable(path, ro);
     uint32_t n = 0;
     ASSERT_TRUE(t->lastRec(&n));
     EXPECT_EQ(n, 5u);
     EXPECT_EQ(t->headerCount(), 9u);
     ASSERT_TRUE(t->goBottom());
     EXPECT_EQ(t->recNo(), 5u);
+    t.reset();
+    Status s = Table::open(path, {}, &t);
+    EXPECT_EQ(s.genCode, EG_CORRUPTION);
+    EXPECT_EQ(s.fileName, path);
 }
 
 TEST_F(FixedDate, IndexFileOpensWhateverTheProductionFlagSays) {

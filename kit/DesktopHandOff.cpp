@@ -1,0 +1,79 @@
+#include "kit/DesktopHandOff.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace kit {
+namespace {
+
+// Runs a desktop tool with its arguments as a list (no shell reads them) and answers whether it
+// ended by itself with status 0 within `wait`. Its error output stays on ours, where the
+// desktop's reason for a refusal can be read; nothing of the application it starts is tied to
+// this process.
+bool runTool(const QString& program, const QStringList& arguments, std::chrono::milliseconds wait,
+             QString* output = nullptr) {
+    QProcess tool;
+    tool.setStandardInputFile(QProcess::nullDevice());
+    if (!output) tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(program, arguments);
+    if (!tool.waitForStarted(int(wait.count()))) return false;
+    if (!tool.waitForFinished(int(wait.count()))) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    if (output) *output = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Runs the opener and answers whether the desktop took the target: it ended with status 0 within
+// the wait, or it is still running then. An opener still running has found the application and
+// runs it in the foreground (xdg-open does so under a bare window manager, until the user closes
+// the browser): it is left to run on its own and deletes itself when it ends, so the program
+// neither waits for the browser nor reports a failure while the page is on the screen.
+bool startOpener(const QString& target, std::chrono::milliseconds wait) {
+    auto* opener = new QProcess;
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    opener->start(QStringLiteral("xdg-open"), {target});
+    if (!opener->waitForStarted(int(wait.count()))) {
+        delete opener;
+        return false;
+    }
+    if (opener->waitForFinished(int(wait.count()))) {
+        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return opened;
+    }
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return true;
+}
+
+}  // namespace
+
+bool DesktopHandOff::open(const HandOffRequest& request) {
+    QString target;
+    if (request.kind == HandOffKind::OpenFile) {
+        // An absolute path never reads as an option of the opener.
+        target = QFileInfo(request.target).absoluteFilePath();
+    } else {
+        // An address with a scheme begins with a letter, so it never reads as an option either.
+        const QUrl address(request.target);
+        if (!address.isValid() || address.scheme().isEmpty()) return false;
+        target = address.toString(QUrl::FullyEncoded);
+    }
+    return startOpener(target, wait_);
+}
+
+bool DesktopHandOff::hasDefaultApplication(const QString& mimeType) {
+    QString answer;
+    if (!runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType},
+                 wait_, &answer))
+        return false;
+    return !answer.trimmed().isEmpty();
+}
+
+}  // namespace kit
