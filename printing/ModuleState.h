@@ -1,10 +1,12 @@
 #pragma once
 // The module state of printing: the preview's bar style, how many previews are open now, what
-// its save and send buttons run, what they found of the office programs, and the contacts of the
-// last wage receipt.
+// its save and send buttons run, what they found of the office programs, the contacts of the
+// last wage receipt, where the signature images are and what re-synchronises the main panel's
+// payslip list after the withholding window.
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace printing {
@@ -32,6 +34,9 @@ struct ModuleState {
 
     // Where the signature images are looked for; empty: the executable's folder.
     QString signatureFolder;
+    // Re-scopes the main panel's payslip list to the selected worker, on its first row (the
+    // shell installs it with the panel); none when there is no panel.
+    std::function<void()> payslipListResync;
 };
 
 // The run's state.

@@ -1,7 +1,5 @@
 #include "printing/Receipt.h"
 
-#include <QCoreApplication>
-
 #include "kit/services/MessageBox.h"
 #include "printing/Contacts.h"
 #include "printing/ModuleState.h"
@@ -192,9 +190,7 @@ std::optional<ReceiptDocument> buildReceipt() {
     doc.messageTitle = kTitle;
     PrintPage page = QZRDIS(payslip, employer, worker, periodText(year, month),
                             number("TotTra") + number("ImpIRPF"), warning);
-    const QString folder = moduleState().signatureFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                   : moduleState().signatureFolder;
-    const QString signature = QZFIRMAARCHIVO(employer.nif, folder);
+    const QString signature = QZFIRMAARCHIVO(employer.nif, signatureFolder());
     if (!signature.isEmpty()) QZRO(page, 'I', 40, 606, 182, 25, signature, 0, QLatin1Char('C'));
     doc.pages.push_back(std::move(page));
     receipt.contacts = {doc.title, employer.correo, employer.telefono, worker.correo, worker.movilTra};

@@ -1,8 +1,10 @@
 #include "printing/Signature.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include "printing/ModuleState.h"
 #include "records/NumberChecks.h"
 
 namespace printing {
@@ -58,6 +60,11 @@ QString QZFIRMAARCHIVO(const QString& document, const QString& folder) {
         }
     }
     return {};
+}
+
+QString signatureFolder() {
+    const QString chosen = moduleState().signatureFolder;
+    return chosen.isEmpty() ? QCoreApplication::applicationDirPath() : chosen;
 }
 
 }  // namespace printing

@@ -19,4 +19,8 @@ QString QZFIRMAARCHIVO(const QString& document, const QString& folder);
 // document can have no signature file.
 QStringList signatureNames(const QString& document);
 
+// Where the signature images are looked for: the running program's folder, unless a test set
+// another in the module state.
+QString signatureFolder();
+
 }  // namespace printing

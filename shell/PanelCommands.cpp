@@ -6,6 +6,7 @@
 #include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
 #include "printing/Receipt.h"
+#include "printing/screens/WithholdingWindow.h"
 #include "records/Deletion.h"
 #include "records/screens/FullList.h"
 #include "records/screens/RecordForm.h"
@@ -22,6 +23,10 @@ bool PanelCommands::deleteRecord(const QString& table) {
 
 void PanelCommands::receipt() {
     printing::QZRECIBO();
+}
+
+void PanelCommands::withholding() {
+    printing::QZIRPF();
 }
 
 std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& title, const QString& text) {
