@@ -15,18 +15,8 @@ using runtime::WorkArea;
 
 namespace {
 
-const QString kAmountPicture = QStringLiteral("@E 999,999.99");
-
-QString text(const WorkArea& area, const char* field) {
-    return area.fieldGet(QString::fromLatin1(field)).text();
-}
-
 QString trimmed(const WorkArea& area, const char* field) {
-    return text(area, field).trimmed();
-}
-
-Decimal number(const WorkArea& area, const char* field) {
-    return area.fieldGet(QString::fromLatin1(field)).number();
+    return fieldText(area, field).trimmed();
 }
 
 // The fields' trimmed texts joined by single blanks (an empty one adds no blank).
@@ -51,7 +41,7 @@ Worker workerOf(const WorkArea& payslip, const QString& employerNumber) {
     Worker worker{trimmed(payslip, "Nombre"), trimmed(payslip, "Dni"), {}, {}, {}, {}};
     WorkArea& cards = Database::require(QStringLiteral("HTRABAJA"));
     const ScopedOrder read(cards, QStringLiteral("CLAVETRA"), std::nullopt);
-    if (!cards.seek(employerNumber + text(payslip, "NumTra"))) return worker;
+    if (!cards.seek(employerNumber + fieldText(payslip, "NumTra"))) return worker;
     worker.name = trimmed(cards, "NombreTra");
     worker.document = trimmed(cards, "DniTra");
     worker.affiliation = trimmed(cards, "NafTra");
@@ -73,12 +63,12 @@ std::optional<YearSums> yearSums(const QString& year, const QString& nif, const 
     const QString key = yearScope(year, nif) + document;
     if (!payslips.seek(key)) return std::nullopt;
     YearSums sums;
-    for (; !payslips.eof() && text(payslips, "AnMesNum").left(4) == year &&
-           text(payslips, "NifEmpre") == nif && text(payslips, "Dni") == document;
+    for (; !payslips.eof() && fieldText(payslips, "AnMesNum").left(4) == year &&
+           fieldText(payslips, "NifEmpre") == nif && fieldText(payslips, "Dni") == document;
          payslips.skip()) {
-        sums.pay += number(payslips, "TotDev");
-        sums.withholding += number(payslips, "ImpIRPF");
-        sums.socialSecurity += number(payslips, "TotTra");
+        sums.pay += fieldNumber(payslips, "TotDev");
+        sums.withholding += fieldNumber(payslips, "ImpIRPF");
+        sums.socialSecurity += fieldNumber(payslips, "TotTra");
     }
     return sums;
 }
@@ -187,7 +177,7 @@ std::optional<PrintedDocument> withholdingCertificateDocument(const QString& yea
         kit::MsgInfo(QStringLiteral("No hay ninguna nómina seleccionada."), kWithholdingTitle);
         return std::nullopt;
     }
-    const QString document = text(payslip, "Dni");
+    const QString document = fieldText(payslip, "Dni");
     const Worker worker = workerOf(payslip, employerNumber);
     const std::optional<YearSums> sums = yearSums(year, nif, document);
     if (!sums) {
@@ -203,7 +193,7 @@ std::optional<PrintedDocument> withholdingCertificateDocument(const QString& yea
     certificate.boldBigFont = true;
     certificate.messageTitle = kWithholdingTitle;
     PrintPage& page = certificate.pages.emplace_back(certificatePage(year, employer, worker, *sums));
-    const QString signature = QZFIRMAARCHIVO(text(employer, "Nif"), signatureFolder());
+    const QString signature = QZFIRMAARCHIVO(fieldText(employer, "Nif"), signatureFolder());
     if (!signature.isEmpty()) QZRO(page, 'I', 380, 700, 140, 50, signature, 0, 'C');
     QZRO(page, 'T', 284, 782, 255, 10, certificateDateLine(trimmed(employer, "Localidad"), date), 8, 'L');
     return certificate;

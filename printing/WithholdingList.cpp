@@ -41,14 +41,6 @@ struct ListContent {
     bool anyInPeriod = false;
 };
 
-QString text(const WorkArea& area, const char* field) {
-    return area.fieldGet(QString::fromLatin1(field)).text();
-}
-
-Decimal number(const WorkArea& area, const char* field) {
-    return area.fieldGet(QString::fromLatin1(field)).number();
-}
-
 // One walk over the employer's year, a worker at a time (the payslips of a document are
 // consecutive and in month order in the tag IRPF).
 ListContent readList(const QString& year, const QString& period, const QString& nif) {
@@ -58,13 +50,13 @@ ListContent readList(const QString& year, const QString& period, const QString& 
     payslips.goTop();
     while (!payslips.eof()) {
         WorkerLine worker;
-        worker.document = text(payslips, "Dni");
-        worker.name = text(payslips, "Nombre").trimmed();
-        for (; !payslips.eof() && text(payslips, "Dni") == worker.document; payslips.skip()) {
-            if (!QZIRPFOK(period, text(payslips, "AnMesNum").mid(4, 2))) continue;
+        worker.document = fieldText(payslips, "Dni");
+        worker.name = fieldText(payslips, "Nombre").trimmed();
+        for (; !payslips.eof() && fieldText(payslips, "Dni") == worker.document; payslips.skip()) {
+            if (!QZIRPFOK(period, fieldText(payslips, "AnMesNum").mid(4, 2))) continue;
             content.anyInPeriod = true;
-            worker.sums += Sums{number(payslips, "TotDev"), number(payslips, "ImpIRPF"),
-                                number(payslips, "TotTra"), number(payslips, "TDias")};
+            worker.sums += Sums{fieldNumber(payslips, "TotDev"), fieldNumber(payslips, "ImpIRPF"),
+                                fieldNumber(payslips, "TotTra"), fieldNumber(payslips, "TDias")};
         }
         content.totals += worker.sums;
         content.workers.push_back(worker);
@@ -83,8 +75,8 @@ void rule(PrintPage& page, double y) {
 void workerLine(PrintPage& page, double y, const WorkerLine& worker) {
     text(page, 35, y, 75, worker.document, 8, 'L');
     text(page, 105, y, 205, worker.name, 8, 'L');
-    text(page, 250, y, 87, pictureText(worker.sums.pay, QStringLiteral("@E 999,999.99")), 8, 'R');
-    text(page, 315, y, 87, pictureText(worker.sums.withholding, QStringLiteral("@E 999,999.99")), 8, 'R');
+    text(page, 250, y, 87, pictureText(worker.sums.pay, kAmountPicture), 8, 'R');
+    text(page, 315, y, 87, pictureText(worker.sums.withholding, kAmountPicture), 8, 'R');
     text(page, 408, y, 57, pictureText(worker.sums.socialSecurity, QStringLiteral("@E 9,999.99")), 8, 'R');
     text(page, 470, y, 37, pictureText(worker.sums.days, QStringLiteral("@E 999")), 8, 'R');
 }
@@ -93,7 +85,7 @@ void totalsLine(PrintPage& page, double y, const Sums& totals) {
     text(page, 35, y, 190, QStringLiteral("TOTALES"), 10, 'L');
     text(page, 232, y, 105, pictureText(totals.pay, QStringLiteral("@E 99,999,999.99")), 10, 'R');
     text(page, 312, y, 90, pictureText(totals.withholding, QStringLiteral("@E 99,999,999.99")), 10, 'R');
-    text(page, 395, y, 70, pictureText(totals.socialSecurity, QStringLiteral("@E 999,999.99")), 10, 'R');
+    text(page, 395, y, 70, pictureText(totals.socialSecurity, kAmountPicture), 10, 'R');
     text(page, 467, y, 40, pictureText(totals.days, QStringLiteral("@E 99,999")), 10, 'R');
 }
 
@@ -119,8 +111,9 @@ double QZLICAB(PrintPage& page, const QString& employerLine, const QString& titl
 std::optional<PrintedDocument> withholdingListDocument(const QString& year, const QString& period,
                                                        const QString& nif) {
     const WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
-    const QString employerLine = QStringLiteral("Empleador: ") + text(employers, "NumCliente").trimmed() +
-                                 QStringLiteral(" - ") + text(employers, "Nombre").trimmed();
+    const QString employerLine = QStringLiteral("Empleador: ") +
+                                 fieldText(employers, "NumCliente").trimmed() + QStringLiteral(" - ") +
+                                 fieldText(employers, "Nombre").trimmed();
     const QString titleLine = periodTitleLine(period, year);
     const ListContent content = readList(year, period, nif);
     if (!content.anyInPeriod) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "runtime/Decimal.h"
+#include "runtime/WorkArea.h"
 
 namespace printing {
 
@@ -36,5 +37,16 @@ QString periodTitleLine(const QString& period, const QString& year);
 // picture is written in full in the same form (the picture would show only asterisks), so that a
 // printed total is never unreadable.
 QString pictureText(const runtime::Decimal& value, const QString& picture);
+
+// The picture of a worker's or a period's amounts.
+inline const QString kAmountPicture = QStringLiteral("@E 999,999.99");
+
+// A field of the current record by name, as text (untrimmed) or as a number.
+inline QString fieldText(const runtime::WorkArea& area, const char* field) {
+    return area.fieldGet(QString::fromLatin1(field)).text();
+}
+inline runtime::Decimal fieldNumber(const runtime::WorkArea& area, const char* field) {
+    return area.fieldGet(QString::fromLatin1(field)).number();
+}
 
 }  // namespace printing

@@ -13,16 +13,6 @@ using runtime::WorkArea;
 
 namespace {
 
-const QString kAmountPicture = QStringLiteral("@E 999,999.99");
-
-QString text(const WorkArea& area, const char* field) {
-    return area.fieldGet(QString::fromLatin1(field)).text();
-}
-
-Decimal number(const WorkArea& area, const char* field) {
-    return area.fieldGet(QString::fromLatin1(field)).number();
-}
-
 void add(IrpfEntry& entry, const Decimal& pay, const Decimal& withholding) {
     entry.pay += pay;
     entry.withholding += withholding;
@@ -34,11 +24,11 @@ WithholdingEmployer currentWithholdingEmployer() {
     const WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
     const WorkArea& payslips = Database::require(kPayslipTable);
     WithholdingEmployer employer;
-    employer.number = text(employers, "NumCliente");
-    employer.nif = text(employers, "Nif");
-    employer.label = employer.number.trimmed() + QLatin1Char('-') + text(employers, "Nombre").trimmed();
+    employer.number = fieldText(employers, "NumCliente");
+    employer.nif = fieldText(employers, "Nif");
+    employer.label = employer.number.trimmed() + QLatin1Char('-') + fieldText(employers, "Nombre").trimmed();
     employer.year = payslips.eof() ? QString::number(runtime::Clock::today().year()).rightJustified(4, u'0')
-                                   : text(payslips, "AnMesNum").left(4);
+                                   : fieldText(payslips, "AnMesNum").left(4);
     return employer;
 }
 
@@ -47,20 +37,20 @@ IrpfTotals QZIRPFTOT(const QString& year, const QString& nif) {
     WorkArea& payslips = Database::require(kPayslipTable);
     const ScopedOrder read(payslips, kIrpfTag, yearScope(year, nif));
     const auto inYear = [&] {
-        return !payslips.eof() && text(payslips, "AnMesNum").left(4) == year &&
-               text(payslips, "NifEmpre") == nif;
+        return !payslips.eof() && fieldText(payslips, "AnMesNum").left(4) == year &&
+               fieldText(payslips, "NifEmpre") == nif;
     };
     payslips.goTop();
     while (inYear()) {
-        const QString document = text(payslips, "Dni");
+        const QString document = fieldText(payslips, "Dni");
         std::array<bool, 4> quarterPaid{};
         std::array<bool, 12> monthPaid{};
         bool yearPaid = false;
-        for (; inYear() && text(payslips, "Dni") == document; payslips.skip()) {
-            const int month = payslipMonth(text(payslips, "AnMesNum"));
+        for (; inYear() && fieldText(payslips, "Dni") == document; payslips.skip()) {
+            const int month = payslipMonth(fieldText(payslips, "AnMesNum"));
             if (month == 0) continue;
-            const Decimal pay = number(payslips, "TotDev");
-            const Decimal withholding = number(payslips, "ImpIRPF");
+            const Decimal pay = fieldNumber(payslips, "TotDev");
+            const Decimal withholding = fieldNumber(payslips, "ImpIRPF");
             const int quarter = (month - 1) / 3;
             add(totals.quarters[size_t(quarter)], pay, withholding);
             add(totals.year, pay, withholding);
@@ -82,8 +72,8 @@ OtherNifPayslips payslipsWithOtherNif(const QString& year, const QString& employ
     for (int month = 1; month <= 12; ++month) {
         const QString key = year + QString::number(month).rightJustified(2, u'0') + employerNumber;
         if (!payslips.seek(key)) continue;
-        for (; !payslips.eof() && text(payslips, "AnMesNum") == key; payslips.skip()) {
-            const QString other = text(payslips, "NifEmpre");
+        for (; !payslips.eof() && fieldText(payslips, "AnMesNum") == key; payslips.skip()) {
+            const QString other = fieldText(payslips, "NifEmpre");
             if (other == nif) continue;
             ++others.count;
             const QString shown = other.trimmed().isEmpty() ? QStringLiteral("sin NIF") : other.trimmed();
@@ -105,10 +95,10 @@ void announceOtherNif(const QString& year, const OtherNifPayslips& others) {
 
 QStringList withholdingRowCells(const WorkArea& payslips) {
     const QString space = QStringLiteral(" ");
-    return {monthName(payslipMonth(text(payslips, "AnMesNum"))), text(payslips, "Nombre").left(25),
-            space + text(payslips, "Dni") + space,
-            space + pictureText(number(payslips, "TotDev"), kAmountPicture) + space,
-            space + pictureText(number(payslips, "ImpIRPF"), kAmountPicture) + space};
+    return {monthName(payslipMonth(fieldText(payslips, "AnMesNum"))), fieldText(payslips, "Nombre").left(25),
+            space + fieldText(payslips, "Dni") + space,
+            space + pictureText(fieldNumber(payslips, "TotDev"), kAmountPicture) + space,
+            space + pictureText(fieldNumber(payslips, "ImpIRPF"), kAmountPicture) + space};
 }
 
 }  // namespace printing

@@ -26,7 +26,6 @@ using runtime::Value;
 
 namespace {
 
-const QString kAmountPicture = QStringLiteral("@E 999,999.99");
 const std::array<const char*, 4> kQuarters = {"PRIMER TRIMESTRE ", "SEGUNDO TRIMESTRE ", "TERCER TRIMESTRE ",
                                               "CUARTO TRIMESTRE "};
 
