@@ -66,20 +66,20 @@ FaultEnv::FaultEnv(Env* base) : base_(base), model_(base) {}
 FaultEnv::~FaultEnv() = default;
 
 void FaultEnv::failAt(uint64_t n, bool persistent) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     failAt_ = n;
     persistent_ = persistent;
 }
 
 void FaultEnv::crashAt(uint64_t n, bool powerCut, uint64_t seed) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     crashAt_ = n;
     powerCut_ = powerCut;
     seed_ = seed;
 }
 
 void FaultEnv::reset() {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     count_ = failAt_ = crashAt_ = seed_ = 0;
     persistent_ = powerCut_ = hit_ = crashed_ = false;
     trace_.clear();
@@ -88,33 +88,33 @@ void FaultEnv::reset() {
 }
 
 uint64_t FaultEnv::operations() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return count_;
 }
 bool FaultEnv::faultHit() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return hit_;
 }
 bool FaultEnv::crashed() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return crashed_;
 }
 CrashModel::Outcome FaultEnv::cutOutcome() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return outcome_;
 }
 std::vector<std::string> FaultEnv::recentOperations() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     const size_t from = trace_.size() > kRecentKept ? trace_.size() - kRecentKept : 0;
     return {trace_.begin() + static_cast<std::ptrdiff_t>(from), trace_.end()};
 }
 std::vector<std::string> FaultEnv::trace() const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return trace_;
 }
 
 Status FaultEnv::step(const char* op, const std::string& path, int genCode) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     ++count_;
     trace_.push_back(std::string(op) + " " + path);
     bool fail = crashed_;
@@ -130,7 +130,7 @@ Status FaultEnv::step(const char* op, const std::string& path, int genCode) {
 }
 
 Status FaultEnv::write(uint64_t id, File& base, uint64_t off, const void* buf, size_t len) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     model_.beforeChange(id, base);
     Status s = base.write(off, buf, len);
     if (s) model_.afterWrite(id, off, buf, len);
@@ -138,7 +138,7 @@ Status FaultEnv::write(uint64_t id, File& base, uint64_t off, const void* buf, s
 }
 
 Status FaultEnv::truncate(uint64_t id, File& base, uint64_t size) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     model_.beforeChange(id, base);
     Status s = base.truncate(size);
     if (s) model_.afterTruncate(id, size);
@@ -146,16 +146,16 @@ Status FaultEnv::truncate(uint64_t id, File& base, uint64_t size) {
 }
 
 Status FaultEnv::sync(uint64_t id, File& base) {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     Status s = base.sync();
     if (s) model_.synced(id);
     return s;
 }
 
 Status FaultEnv::open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) {
-    const bool creates = mode == OpenMode::Create;
+    const bool creates = mode == OpenMode::Create || mode == OpenMode::CreatePrivate;
     if (Status s = step("open", path, creates ? EG_CREATE : EG_OPEN); !s) return s;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     std::unique_ptr<File> base;
     uint64_t id = 0;
     Status s = model_.open(
@@ -167,20 +167,26 @@ Status FaultEnv::open(const std::string& path, OpenMode mode, std::unique_ptr<Fi
 
 Status FaultEnv::remove(const std::string& path) {
     if (Status s = step("remove", path, EG_WRITE); !s) return s;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return model_.remove(path, [&] { return base_->remove(path); });
 }
 
 Status FaultEnv::rename(const std::string& from, const std::string& to) {
     if (Status s = step("rename", from, EG_RENAME); !s) return s;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return model_.rename(from, to, [&] { return base_->rename(from, to); });
 }
 
 Status FaultEnv::renameNoReplace(const std::string& from, const std::string& to) {
     if (Status s = step("rename", from, EG_RENAME); !s) return s;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return model_.rename(from, to, [&] { return base_->renameNoReplace(from, to); });
+}
+
+Status FaultEnv::link(const std::string& from, const std::string& to) {
+    if (Status s = step("link", from, EG_CREATE); !s) return s;
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    return model_.link(from, to, [&] { return base_->link(from, to); });
 }
 
 bool FaultEnv::exists(const std::string& path) {
@@ -190,13 +196,13 @@ bool FaultEnv::exists(const std::string& path) {
 
 Status FaultEnv::makeDir(const std::string& path) {
     if (Status s = step("mkdir", path, EG_CREATE); !s) return s;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return model_.makeDir(path, [&] { return base_->makeDir(path); });
 }
 
 Status FaultEnv::removeDir(const std::string& path) {
     if (Status s = step("rmdir", path, EG_WRITE); !s) return s;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     return model_.removeDir(path, [&] { return base_->removeDir(path); });
 }
 
@@ -207,10 +213,31 @@ Status FaultEnv::listDir(const std::string& path, std::vector<DirEntry>* out) {
 
 Status FaultEnv::syncDir(const std::string& path) {
     if (Status s = step("syncdir", path, EG_WRITE); !s) return s;
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     Status s = base_->syncDir(path);
     if (s) model_.folderSynced(path);
     return s;
+}
+
+Status FaultEnv::makePrivateDir(const std::string& path) {
+    if (Status s = step("mkdir", path, EG_CREATE); !s) return s;
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    return model_.makeDir(path, [&] { return base_->makePrivateDir(path); });
+}
+
+Status FaultEnv::fileMode(const std::string& path, uint32_t* mode) {
+    if (Status s = step("stat", path, EG_OPEN); !s) return s;
+    return base_->fileMode(path, mode);
+}
+
+Status FaultEnv::setFileMode(const std::string& path, uint32_t mode) {
+    if (Status s = step("chmod", path, EG_WRITE); !s) return s;
+    return base_->setFileMode(path, mode);
+}
+
+Status FaultEnv::freeSpace(const std::string& path, uint64_t* bytes) {
+    if (Status s = step("statvfs", path, EG_OPEN); !s) return s;
+    return base_->freeSpace(path, bytes);
 }
 
 }  // namespace dbf

@@ -46,11 +46,16 @@ public:
     Status remove(const std::string& path) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status renameNoReplace(const std::string& from, const std::string& to) override;
+    Status link(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override;
     Status makeDir(const std::string& path) override;
     Status removeDir(const std::string& path) override;
     Status listDir(const std::string& path, std::vector<DirEntry>* out) override;
     Status syncDir(const std::string& path) override;
+    Status makePrivateDir(const std::string& path) override;
+    Status fileMode(const std::string& path, uint32_t* mode) override;
+    Status setFileMode(const std::string& path, uint32_t mode) override;
+    Status freeSpace(const std::string& path, uint64_t* bytes) override;
 
     // Used by the wrapped files.
     Status step(const char* op, const std::string& path, int genCode);
@@ -60,7 +65,8 @@ public:
 
 private:
     Env* base_;
-    mutable std::mutex mu_;
+    // Recursive: a base seam may call back into this one (a test counting operations).
+    mutable std::recursive_mutex mu_;
     uint64_t count_ = 0;
     uint64_t failAt_ = 0;
     bool persistent_ = false;

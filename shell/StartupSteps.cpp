@@ -1,6 +1,7 @@
 #include "shell/StartupSteps.h"
 
 #include "backup/SiblingFolder.h"
+#include "datastore/IndexRebuild.h"
 #include "datastore/TablePreparation.h"
 #include "shell/Help.h"
 #include "shell/MainMenu.h"
@@ -13,6 +14,10 @@ namespace shell {
 
 void StartupSteps::readSiblingFolder() {
     backup::QZLEERUTA();
+}
+
+bool StartupSteps::startupReindex() {
+    return datastore::QZREINDEXARRANQUE();
 }
 
 bool StartupSteps::prepareTables() {
