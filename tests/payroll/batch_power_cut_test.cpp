@@ -143,8 +143,8 @@ TEST_F(PowerCutOfTheBatchTest, EveryCutOfTheBatchAndOfTheNextStartLeavesTheOldOr
         },
     });
     EXPECT_GT(figures.crashPoints, 100u);
-    EXPECT_GT(figures.endedOld, 0u);
-    EXPECT_GT(figures.endedNew, 0u);
+    EXPECT_GT(figures.ended.at("old"), 0u);
+    EXPECT_GT(figures.ended.at("new"), 0u);
 }
 
 }  // namespace

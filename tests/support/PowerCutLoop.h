@@ -55,19 +55,18 @@ inline FolderImage imageOfFolder() {
     return image;
 }
 
-// Empties the working folder and writes the image back.
+// Puts the working folder back as the image has it (the files that differ
+// only: most of a folder is the same from one run to the next).
 inline void restoreFolder(const FolderImage& image) {
-    QDir here(QDir::currentPath());
-    for (const QString& name :
-         here.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QFileInfo info(here.filePath(name));
-        if (info.isDir())
-            QDir(info.filePath()).removeRecursively();
-        else
-            QFile::remove(info.filePath());
-    }
+    const FolderImage now = imageOfFolder();
+    for (const auto& [path, bytes] : now.files)
+        if (!image.files.count(path)) QFile::remove(path);
+    for (auto it = now.folders.rbegin(); it != now.folders.rend(); ++it)
+        if (!image.folders.count(*it)) QDir(*it).removeRecursively();
     for (const QString& folder : image.folders) QDir().mkpath(folder);
     for (const auto& [path, bytes] : image.files) {
+        auto there = now.files.find(path);
+        if (there != now.files.end() && there->second == bytes) continue;
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             ADD_FAILURE() << "cannot write " << path.toStdString();
@@ -118,7 +117,7 @@ struct SeamGuard {
     ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
 };
 
-// One journalled operation and its start.
+// One operation and the start after it.
 struct Scenario {
     const char* name;
     // Puts the files before the operation in place (no seam installed).
@@ -130,19 +129,38 @@ struct Scenario {
     std::function<void()> bury;
     // The start: its recovery first. True when it went on without a stop.
     std::function<bool()> start;
-    // "old", "new", or the reason the folder is neither.
+    // What the folder holds after a start: "old", "new", another label the
+    // operation accepts (see accepted), or the reason it is neither.
     std::function<std::string()> outcome;
     // From the file operations of a run that met no cut: the last crash point
-    // that must end with the old files (before the journal is in place) and
-    // the first that must end with the new ones (once the commit is durable).
+    // that must leave the old files (before the journal is in place) and the
+    // first that must leave the new ones (once the commit is durable).
     std::function<std::pair<uint64_t, uint64_t>(const std::vector<std::string>& trace)> bounds;
+    // For an operation without a journal, whose files are whole at every
+    // moment: what the folder holds right after a cut (of the operation or of
+    // a start), before any start; the bounds then apply to it. Empty: the
+    // bounds apply to what the next start leaves.
+    std::function<std::string()> afterCut = {};
+    // Outcomes besides "old" and "new" that are sound.
+    std::set<std::string> accepted = {};
+    // A box ("title|text") an uncut start may show; by default none.
+    std::function<bool(const QString&)> startMayShow = {};
+    // Whether each start on a folder a cut left is also cut at each of its
+    // operations; an operation that is itself the start has its cuts already.
+    bool cutTheStarts = true;
 };
 
 // 1-based position of the first operation at or after `from` that starts
-// with `prefix`; 0 when there is none.
+// with `prefix` ("rename " + the file renamed, "syncdir ."); 0 when there is none.
 inline uint64_t positionOf(const std::vector<std::string>& trace, const std::string& prefix,
                            uint64_t from = 1) {
+    if (from == 0) return 0;  // after an operation that is not there
     for (uint64_t i = from; i <= trace.size(); ++i)
+        if (trace[i - 1].rfind(prefix, 0) == 0) return i;
+    return 0;
+}
+inline uint64_t lastPositionOf(const std::vector<std::string>& trace, const std::string& prefix) {
+    for (uint64_t i = trace.size(); i >= 1; --i)
         if (trace[i - 1].rfind(prefix, 0) == 0) return i;
     return 0;
 }
@@ -152,63 +170,93 @@ struct Figures {
     uint64_t cuts = 0;         // crash points x seeds
     uint64_t blocksDrawn = 0;  // unsynced blocks kept or lost by those cuts
     uint64_t blocksKept = 0;
-    uint64_t changesLost = 0;  // folder entry changes lost
-    uint64_t states = 0;       // distinct folders the cuts left
-    uint64_t startCuts = 0;    // cuts of a start on one of them
-    uint64_t endedOld = 0, endedNew = 0;
+    uint64_t changesLost = 0;               // folder entry changes lost
+    uint64_t states = 0;                    // distinct folders the cuts left
+    uint64_t startCuts = 0;                 // cuts of a start on one of them
+    std::map<std::string, uint64_t> ended;  // the starts' outcomes on those folders
 };
 
 inline void print(const char* name, const Figures& f, uint64_t seeds) {
+    std::string ended;
+    for (const auto& [outcome, count] : f.ended)
+        ended += (ended.empty() ? "" : ", ") + outcome + " " + std::to_string(count);
     std::printf(
         "[ figures  ] %s: %llu crash points x %llu seeds = %llu power cuts (%llu unsynced blocks drawn, "
         "%llu kept; %llu folder entry changes lost); %llu distinct folders left, each started with a cut at "
-        "every operation of its start: %llu cut starts; ended old %llu, new %llu\n",
+        "every operation of its start: %llu cut starts; the starts ended: %s\n",
         name, (unsigned long long)f.crashPoints, (unsigned long long)seeds, (unsigned long long)f.cuts,
         (unsigned long long)f.blocksDrawn, (unsigned long long)f.blocksKept,
         (unsigned long long)f.changesLost, (unsigned long long)f.states, (unsigned long long)f.startCuts,
-        (unsigned long long)f.endedOld, (unsigned long long)f.endedNew);
+        ended.c_str());
 }
 
-// Starts on the folder as it is: the start must go on and leave old or new.
+inline bool isSound(const Scenario& s, const std::string& outcome) {
+    return outcome == "old" || outcome == "new" || s.accepted.count(outcome) == 1;
+}
+
+// Starts on the folder as it is: the start must go on and leave a sound outcome.
 inline std::string startCleanly(const Scenario& s) {
     NotedBoxes boxes;
     EXPECT_TRUE(s.start()) << boxes.shown.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QStringLiteral(" / ")).toStdString();
+    for (const QString& box : boxes.shown)
+        EXPECT_TRUE(s.startMayShow && s.startMayShow(box)) << "the start showed " << box.toStdString();
     const std::string outcome = s.outcome();
     s.bury();
-    EXPECT_TRUE(outcome == "old" || outcome == "new") << outcome;
+    EXPECT_TRUE(isSound(s, outcome)) << outcome;
     return outcome;
+}
+
+// Runs what a cut may stop: whatever the dead process would still have raised
+// (to the error handler that closes it) is of no concern.
+inline void runCut(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+inline void expectWholeAfterCut(const Scenario& s) {
+    if (!s.afterCut) return;
+    const std::string now = s.afterCut();
+    EXPECT_TRUE(isSound(s, now)) << "right after the cut: " << now;
 }
 
 // The folder a cut left: started uncut, then cut at every operation of the start.
 inline void startOn(const Scenario& s, const FolderImage& state, uint64_t seeds, uint64_t salt, Figures* f) {
     restoreFolder(state);
     const std::string expected = startCleanly(s);
-    ++(expected == "new" ? f->endedNew : f->endedOld);
-    for (uint64_t m = 1;; ++m) {
+    ++f->ended[expected];
+    for (uint64_t m = 1; s.cutTheStarts; ++m) {
         ASSERT_LT(m, 100000u);
         const uint64_t seed = (salt + m) % seeds;
         SCOPED_TRACE("start cut at operation " + std::to_string(m) + ", seed " + std::to_string(seed));
         restoreFolder(state);
         dbf::FaultEnv env;
         env.crashAt(m, true, seed);
+        std::string uncut;
         {
             NotedBoxes boxes;
             SeamGuard seam(&env);
-            (void)s.start();
+            runCut([&] { (void)s.start(); });
+            if (!env.crashed()) {
+                env.crashAt(0);  // the start is over: what it left is looked at
+                uncut = s.outcome();
+            }
             s.bury();
         }
         if (!env.crashed()) {
-            EXPECT_EQ(s.outcome(), expected);
+            EXPECT_EQ(uncut, expected);
             break;
         }
         ++f->startCuts;
+        expectWholeAfterCut(s);
         EXPECT_EQ(startCleanly(s), expected);
         if (::testing::Test::HasFailure()) return;
     }
 }
 
-// The loop. completed: the run that met no cut; its folder must hold the new files.
+// The loop: first a run that meets no cut, which must leave the new files;
+// then the operation cut at each of its file operations with every seed.
 inline Figures run(const Scenario& s) {
     const uint64_t seeds = seedCount();
     Figures f;
@@ -223,6 +271,9 @@ inline Figures run(const Scenario& s) {
             s.bury();
         }
         trace = env.trace();
+        if (s.afterCut) {
+            EXPECT_EQ(s.afterCut(), "new") << s.name << ": the run without a cut";
+        }
         EXPECT_EQ(startCleanly(s), "new") << s.name << ": the run without a cut";
     }
     const auto [lastOld, firstNew] = s.bounds(trace);
@@ -245,12 +296,11 @@ inline Figures run(const Scenario& s) {
             {
                 NotedBoxes boxes;
                 SeamGuard seam(&env);
-                s.operation();
+                runCut([&] { s.operation(); });
                 s.bury();
             }
             if (!env.crashed()) {
                 completed = true;
-                EXPECT_EQ(startCleanly(s), "new");
                 break;
             }
             if (seed == 0) ++f.crashPoints;
@@ -259,11 +309,16 @@ inline Figures run(const Scenario& s) {
             f.blocksDrawn += cut.blocksDrawn;
             f.blocksKept += cut.blocksKept;
             f.changesLost += cut.changesLost;
+            expectWholeAfterCut(s);
             const FolderImage state = imageOfFolder();
             if (n <= lastOld || n >= firstNew) {
-                EXPECT_EQ(startCleanly(s), n <= lastOld ? "old" : "new")
-                    << "before the journal / after the commit";
-                restoreFolder(state);
+                const char* wanted = n <= lastOld ? "old" : "new";
+                if (s.afterCut) {
+                    EXPECT_EQ(s.afterCut(), wanted) << "right after the cut";
+                } else {
+                    EXPECT_EQ(startCleanly(s), wanted) << "before the journal / after the commit";
+                    restoreFolder(state);
+                }
             }
             if (!seen.insert(state).second) continue;
             ++f.states;
