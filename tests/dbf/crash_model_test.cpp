@@ -2,6 +2,8 @@
 // unless their folders were synced (renames whole), unsynced 512-byte blocks
 // kept or lost one by one, a run of the first entry changes kept by some cuts;
 // and the driver's appends under it.
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "TableStructures.h"
@@ -228,6 +230,8 @@ TEST(CrashModel, APowerCutDuringAnAppendNeverLeavesAHeaderAboveTheRecords) {
         ASSERT_TRUE(t->put("NumCliente", "0001"));
     }
     const std::string pristine = readText(path);
+    const char* asked = std::getenv("NODIRA_POWER_CUT_SEEDS");
+    const uint64_t seeds = std::max<uint64_t>(8, asked ? std::strtoull(asked, nullptr, 10) : 0);
     uint64_t cuts = 0, blocks = 0;
     struct Session {
         const char* what;
@@ -242,7 +246,7 @@ TEST(CrashModel, APowerCutDuringAnAppendNeverLeavesAHeaderAboveTheRecords) {
         bool completed = false;
         for (uint64_t n = 1; !completed; ++n) {
             ASSERT_LT(n, 1000u);
-            for (uint64_t seed = 0; seed < 8 && !completed; ++seed) {
+            for (uint64_t seed = 0; seed < seeds && !completed; ++seed) {
                 SCOPED_TRACE("cut at operation " + std::to_string(n) + ", seed " + std::to_string(seed));
                 writeFile(path, pristine);
                 FaultEnv env;
@@ -284,8 +288,8 @@ TEST(CrashModel, APowerCutDuringAnAppendNeverLeavesAHeaderAboveTheRecords) {
             }
         }
     }
-    std::printf("[ figures  ] appends: %llu power cuts, %llu blocks drawn\n", (unsigned long long)cuts,
-                (unsigned long long)blocks);
+    std::printf("[ figures  ] appends: %llu power cuts (%llu seeds), %llu blocks drawn\n",
+                (unsigned long long)cuts, (unsigned long long)seeds, (unsigned long long)blocks);
 }
 
 }  // namespace
