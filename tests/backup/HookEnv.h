@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dbf/FileSeam.h"
+#include "tests/support/SeamGuard.h"
 
 namespace backup_tests {
 
@@ -142,10 +143,6 @@ private:
     };
 };
 
-// Puts the seam back even when an assertion leaves the scope early.
-struct SeamGuard {
-    explicit SeamGuard(dbf::Env* env) { dbf::Env::setCurrent(env); }
-    ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
-};
+using test_support::SeamGuard;
 
 }  // namespace backup_tests

@@ -20,6 +20,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
 #include "tests/payroll/PayrollTestSupport.h"
+#include "tests/support/SeamGuard.h"
 
 using namespace datastore;
 using namespace payroll;
@@ -96,10 +97,7 @@ private:
     char wrong_;
 };
 
-struct SeamGuard {
-    explicit SeamGuard(dbf::Env* env) { dbf::Env::setCurrent(env); }
-    ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
-};
+using test_support::SeamGuard;
 
 class BatchPublishTest : public payroll_tests::PreparedFolderTest {
 protected:

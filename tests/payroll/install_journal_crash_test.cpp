@@ -17,6 +17,8 @@
 #include "payroll/InstallJournal.h"
 #include "payroll/JournalKinds.h"
 #include "runtime/RuntimeError.h"
+#include "tests/support/FaultLoops.h"
+#include "tests/support/RecordingEnv.h"
 
 using namespace payroll;
 
@@ -26,44 +28,10 @@ namespace {
 
 constexpr uint64_t kMaxOperations = 1000;
 
-enum class Fault { Crash, CrashLosingUnflushed, Transient, Persistent };
-
-const char* faultName(Fault f) {
-    switch (f) {
-        case Fault::Crash:
-            return "crash";
-        case Fault::CrashLosingUnflushed:
-            return "crash losing unflushed writes";
-        case Fault::Transient:
-            return "transient fault";
-        case Fault::Persistent:
-            return "persistent fault";
-    }
-    return "";
-}
-
-void arm(dbf::FaultEnv& env, Fault fault, uint64_t n) {
-    switch (fault) {
-        case Fault::Crash:
-            env.crashAt(n, false);
-            break;
-        case Fault::CrashLosingUnflushed:
-            env.crashAt(n, true);
-            break;
-        case Fault::Transient:
-            env.failAt(n, false);
-            break;
-        case Fault::Persistent:
-            env.failAt(n, true);
-            break;
-    }
-}
-
-// Puts the seam back even when an assertion leaves the scope early.
-struct SeamGuard {
-    explicit SeamGuard(dbf::Env* env) { dbf::Env::setCurrent(env); }
-    ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
-};
+using test_support::arm;
+using test_support::Fault;
+using test_support::faultName;
+using test_support::SeamGuard;
 
 struct InstallRun {
     bool installed = false;
@@ -128,7 +96,7 @@ protected:
 };
 
 TEST_F(JournalCrashTest, EveryStopDuringTheInstallLeavesTheOldOrTheNewTable) {
-    for (Fault fault : {Fault::Crash, Fault::CrashLosingUnflushed, Fault::Transient, Fault::Persistent}) {
+    for (Fault fault : test_support::kEveryFault) {
         bool completed = false;
         for (uint64_t n = 1; n < kMaxOperations && !completed; ++n) {
             SCOPED_TRACE(std::string(faultName(fault)) + " at operation " + std::to_string(n));
@@ -241,89 +209,17 @@ TEST_F(JournalCrashTest, AStartWhoseRecoveryFailsStopsWithTheMessage) {
     EXPECT_GT(shownWithout, 0);
 }
 
-// A seam over the real one that writes down every operation in order.
-class RecordingEnv : public dbf::Env {
-    using Status = dbf::Status;
-
-public:
-    std::vector<std::string> ops;
-    std::function<void(const std::string&)> beforeRename = [](const std::string&) {};
-
-    Status open(const std::string& path, dbf::OpenMode mode, std::unique_ptr<dbf::File>* out) override {
-        ops.push_back("open " + path);
-        std::unique_ptr<dbf::File> file;
-        Status s = base()->open(path, mode, &file);
-        if (s) *out = std::make_unique<RecordingFile>(this, std::move(file));
-        return s;
-    }
-    Status remove(const std::string& path) override { return note("remove " + path, base()->remove(path)); }
-    Status rename(const std::string& from, const std::string& to) override {
-        beforeRename(from);
-        return note("rename " + from + " " + to, base()->rename(from, to));
-    }
-    Status renameNoReplace(const std::string& from, const std::string& to) override {
-        beforeRename(from);
-        return note("rename " + from + " " + to, base()->renameNoReplace(from, to));
-    }
-    bool exists(const std::string& path) override { return base()->exists(path); }
-    Status makeDir(const std::string& path) override { return base()->makeDir(path); }
-    Status removeDir(const std::string& path) override { return base()->removeDir(path); }
-    Status listDir(const std::string& path, std::vector<dbf::DirEntry>* out) override {
-        return base()->listDir(path, out);
-    }
-    Status syncDir(const std::string& path) override {
-        return note("syncdir " + path, base()->syncDir(path));
-    }
-
-    // Position of the first operation equal to op, or -1.
-    long find(const std::string& op) const {
-        for (size_t i = 0; i < ops.size(); ++i)
-            if (ops[i] == op) return static_cast<long>(i);
-        return -1;
-    }
-
-private:
-    class RecordingFile : public dbf::File {
-    public:
-        RecordingFile(RecordingEnv* env, std::unique_ptr<dbf::File> f) : env_(env), f_(std::move(f)) {}
-        Status read(uint64_t off, void* buf, size_t len, size_t* got) override {
-            return f_->read(off, buf, len, got);
-        }
-        Status write(uint64_t off, const void* buf, size_t len) override {
-            return env_->note("write " + path(), f_->write(off, buf, len));
-        }
-        Status size(uint64_t* out) override { return f_->size(out); }
-        Status truncate(uint64_t size) override { return f_->truncate(size); }
-        Status sync() override { return env_->note("sync " + path(), f_->sync()); }
-        Status shareLock(dbf::ShareLock mode, bool* acquired) override {
-            return f_->shareLock(mode, acquired);
-        }
-        Status lockRange(uint64_t off, uint64_t len, bool ex, bool* acquired) override {
-            return f_->lockRange(off, len, ex, acquired);
-        }
-        Status unlockRange(uint64_t off, uint64_t len) override { return f_->unlockRange(off, len); }
-        Status identity(uint64_t* dev, uint64_t* ino) override { return f_->identity(dev, ino); }
-        const std::string& path() const override { return f_->path(); }
-
-    private:
-        RecordingEnv* env_;
-        std::unique_ptr<dbf::File> f_;
-    };
-    static dbf::Env* base() { return dbf::Env::posix(); }
-    Status note(std::string op, Status s) {
-        ops.push_back(std::move(op));
-        return s;
-    }
-};
-
 TEST_F(JournalCrashTest, NoLiveFileMovesBeforeTheJournalIsOnDiskAndTheMarkComesLast) {
     const std::string folder = kFolderFs.toStdString();
-    RecordingEnv env;
+    test_support::RecordingEnv env;
     std::optional<std::vector<JournalEntry>> journalAtFirstLiveRename;
-    env.beforeRename = [&](const std::string& from) {
-        if ((from == "HNOMINA.DBF" || from == "HNOMINA.CDX") && !journalAtFirstLiveRename)
+    env.refuse = [&](const std::string& op) {
+        const bool liveRename =
+            op.starts_with("rename HNOMINA.DBF ") || op.starts_with("rename HNOMINA.CDX ");
+        if (liveRename && !journalAtFirstLiveRename)
             journalAtFirstLiveRename =
                 decodeJournal(readBytes(kJournal)).value_or(std::vector<JournalEntry>{});
+        return 0;
     };
     {
         SeamGuard seam(&env);

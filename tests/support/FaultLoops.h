@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dbf/FaultEnv.h"
+#include "tests/support/SeamGuard.h"
 
 namespace test_support {
 
@@ -48,14 +49,6 @@ inline void arm(dbf::FaultEnv& env, Fault fault, uint64_t n) {
             break;
     }
 }
-
-// Installs a seam while alive; the real one comes back even when an assertion leaves early.
-struct SeamGuard {
-    explicit SeamGuard(dbf::Env* env) { dbf::Env::setCurrent(env); }
-    ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
-    SeamGuard(const SeamGuard&) = delete;
-    SeamGuard& operator=(const SeamGuard&) = delete;
-};
 
 // What one faulted run did.
 struct FaultedRun {

@@ -26,6 +26,7 @@
 
 #include "dbf/FaultEnv.h"
 #include "kit/services/MessageBox.h"
+#include "tests/support/SeamGuard.h"
 
 namespace power_cut {
 
@@ -112,10 +113,7 @@ private:
     kit::MessagePresenter* previous_;
 };
 
-struct SeamGuard {
-    explicit SeamGuard(dbf::Env* env) { dbf::Env::setCurrent(env); }
-    ~SeamGuard() { dbf::Env::setCurrent(nullptr); }
-};
+using test_support::SeamGuard;
 
 // One operation and the start after it.
 struct Scenario {
