@@ -100,11 +100,7 @@ TEST_F(RestorePowerCutTest, EveryCutOfTheRestoreAndOfTheNextStartLeavesTheOldOrT
         [&] { bury(); },
         [] { return datastore::QZPREPARAFICHEROS(); },
         [&] { return outcome(); },
-        [](const std::vector<std::string>& trace) {
-            const uint64_t mark = power_cut::positionOf(trace, "rename QZ_RESTAURA.OK.TMP");
-            return std::pair{power_cut::positionOf(trace, "rename QZ_RESTAURA.JSON.TMP"),
-                             power_cut::positionOf(trace, "syncdir .", mark) + 1};
-        },
+        power_cut::journalBounds("QZ_RESTAURA"),
     });
     EXPECT_GT(figures.crashPoints, 200u);
     EXPECT_GT(figures.ended.at("old"), 0u);

@@ -136,11 +136,7 @@ TEST_F(PowerCutOfTheBatchTest, EveryCutOfTheBatchAndOfTheNextStartLeavesTheOldOr
         [&] { bury(); },
         [] { return datastore::QZPREPARAFICHEROS(); },
         [&] { return outcome(); },
-        [](const std::vector<std::string>& trace) {
-            const uint64_t mark = power_cut::positionOf(trace, "rename QZ_NOM_LOTE.OK.TMP");
-            return std::pair{power_cut::positionOf(trace, "rename QZ_NOM_LOTE.JSON.TMP"),
-                             power_cut::positionOf(trace, "syncdir .", mark) + 1};
-        },
+        power_cut::journalBounds("QZ_NOM_LOTE"),
     });
     EXPECT_GT(figures.crashPoints, 100u);
     EXPECT_GT(figures.ended.at("old"), 0u);

@@ -157,6 +157,15 @@ inline uint64_t positionOf(const std::vector<std::string>& trace, const std::str
         if (trace[i - 1].rfind(prefix, 0) == 0) return i;
     return 0;
 }
+// The bounds of an operation under the install journal named `journal` ("QZ_NOM_LOTE"): old
+// up to the journal's rename into place, new from the folder sync after its mark's rename.
+inline auto journalBounds(const std::string& journal) {
+    return [journal](const std::vector<std::string>& trace) {
+        const uint64_t mark = positionOf(trace, "rename " + journal + ".OK.TMP");
+        return std::pair{positionOf(trace, "rename " + journal + ".JSON.TMP"),
+                         positionOf(trace, "syncdir .", mark) + 1};
+    };
+}
 inline uint64_t lastPositionOf(const std::vector<std::string>& trace, const std::string& prefix) {
     for (uint64_t i = trace.size(); i >= 1; --i)
         if (trace[i - 1].rfind(prefix, 0) == 0) return i;
