@@ -146,20 +146,29 @@ CdxTag* CdxFile::tag(std::string_view name) const {
     return nullptr;
 }
 
-Status CdxFile::readPage(uint32_t offset, const uint8_t** page) {
+Status CdxFile::readUncachedPage(uint32_t offset, const uint8_t** page) {
     if (offset % kPageLen != 0 || uint64_t(offset) + kPageLen > fileEnd_)
         return corruption("page offset " + std::to_string(offset) + " outside the file");
-    auto it = cache_.find(offset);
-    if (it == cache_.end()) {
-        std::vector<uint8_t> buf(kPageLen, 0);
-        size_t got = 0;
-        Status s = file_->read(offset, buf.data(), kPageLen, &got);
-        if (!s) return s;
-        if (got != kPageLen) return corruption("page " + std::to_string(offset) + " cut short");
-        it = cache_.emplace(offset, std::move(buf)).first;
+    if (uint8_t* cached = cachedPage(offset)) {
+        *page = cached;
+        return Status::ok();
     }
-    *page = it->second.data();
+    uint8_t buf[kPageLen];
+    size_t got = 0;
+    Status s = file_->read(offset, buf, kPageLen, &got);
+    if (!s) return s;
+    if (got != kPageLen) return corruption("page " + std::to_string(offset) + " cut short");
+    uint8_t* slot = cacheSlot(offset);
+    std::memcpy(slot, buf, kPageLen);
+    *page = slot;
     return Status::ok();
+}
+
+uint8_t* CdxFile::cacheSlot(uint32_t offset) {
+    const size_t page = offset / kPageLen;
+    if (page >= cache_.size()) cache_.resize(std::max<size_t>(page + 1, fileEnd_ / kPageLen));
+    if (!cache_[page]) cache_[page] = std::make_unique<uint8_t[]>(kPageLen);
+    return cache_[page].get();
 }
 
 void CdxFile::setOrderChecked(uint32_t offset) {
@@ -172,8 +181,7 @@ Status CdxFile::writePage(uint32_t offset, const uint8_t* page) {
     if (readOnly_) return Status::fail(EG_READONLY, EDBF_READONLY, 0, fileName());
     if (offset % kPageLen != 0 || uint64_t(offset) + kPageLen > fileEnd_)
         return corruption("write outside the file at " + std::to_string(offset));
-    auto& buf = cache_[offset];
-    buf.assign(page, page + kPageLen);
+    std::memcpy(cacheSlot(offset), page, kPageLen);
     dirty_[offset] = true;
     if (offset / kPageLen < ordered_.size()) ordered_[offset / kPageLen] = false;
     return Status::ok();
@@ -240,8 +248,9 @@ Status CdxFile::flush(bool bumpCounter, bool syncFile) {
         (void)flag;
         if (!run.empty() && offset != runStart + run.size() && !(s = writeRun())) return s;
         if (run.empty()) runStart = offset;
-        const auto& page = cache_[offset];
-        run.insert(run.end(), page.begin(), page.end());
+        const uint8_t* page = cachedPage(offset);
+        assert(page && "a page written is in the cache");
+        run.insert(run.end(), page, page + kPageLen);
         if (run.size() >= (1u << 20) && !(s = writeRun())) return s;
     }
     if (!(s = writeRun())) return s;
@@ -251,8 +260,7 @@ Status CdxFile::flush(bool bumpCounter, bool syncFile) {
     putLE32(b, freeHead_);
     putBE32(b + 4, counter);
     if (!(s = file_->write(4, b, 8))) return s;
-    auto it = cache_.find(0);
-    if (it != cache_.end()) std::memcpy(it->second.data() + 4, b, 8);
+    if (uint8_t* header = cachedPage(0)) std::memcpy(header + 4, b, 8);
     if (syncFile && !(s = file_->sync())) return s;
     counter_ = diskCounter_ = counter;
     diskFreeHead_ = freeHead_;
