@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include <QCoreApplication>
@@ -215,11 +216,20 @@ QString historyFolder() {
     return folder;
 }
 
-// A scratch copy of the history folder, made current.
+void copyWithSync(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) throw std::runtime_error("copy failed");
+    const int fd = ::open(QFile::encodeName(to).constData(), O_RDWR);
+    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("sync failed");
+    ::close(fd);
+}
+
+// A scratch copy of the history folder, made current. The copies are forced
+// to disk, so that writing them back takes nothing from what is measured next.
 void layHistory(const QString& into) {
     const QDir from(historyFolder());
     for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), into + "/" + name);
+        copyWithSync(from.filePath(name), into + "/" + name);
     QDir::setCurrent(into);
     for (const QString& t : mainTables()) Database::use(t, t, runtime::ShareMode::Shared);
 }
@@ -227,9 +237,10 @@ void layHistory(const QString& into) {
 void BM_BatchPayrollFiveYearsOfHistory(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        // Made and removed while the clock is stopped.
+        auto dir = std::make_unique<QTemporaryDir>();
         const QString old = QDir::currentPath();
-        layHistory(dir.path());
+        layHistory(dir->path());
         // The payslips the batch lists: the last month's, in record order.
         QString listed;
         for (int i = 1; i <= kHistoryRelations; ++i) {
@@ -262,16 +273,9 @@ void BM_BatchPayrollFiveYearsOfHistory(benchmark::State& state) {
         if (!ok) state.SkipWithError("the batch failed");
         Database::closeAll();
         QDir::setCurrent(old);
+        dir.reset();
         state.ResumeTiming();
     }
-}
-
-void copyWithSync(const QString& from, const QString& to) {
-    QFile::remove(to);
-    if (!QFile::copy(from, to)) throw std::runtime_error("copy failed");
-    const int fd = ::open(QFile::encodeName(to).constData(), O_RDWR);
-    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("sync failed");
-    ::close(fd);
 }
 
 // The limit of the batch on the history: the payslip files copied with a sync
@@ -307,8 +311,17 @@ void BM_CopyAndRebuildHistoryPayslips(benchmark::State& state) {
 
 BENCHMARK(BM_BatchPayroll10000Relations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CopyPayslipFilesOnce)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchPayrollFiveYearsOfHistory)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CopyAndRebuildHistoryPayslips)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Medians of five runs of three.
+BENCHMARK(BM_BatchPayrollFiveYearsOfHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopyAndRebuildHistoryPayslips)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

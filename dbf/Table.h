@@ -120,6 +120,10 @@ public:
     // record's changes are written; the record pointer stays where it is. An
     // error answered by fn stops the walk and is answered.
     Status forEachRecord(const std::function<Status(uint32_t recno, std::string_view record)>& fn);
+    // Records first .. first + count - 1 as stored, one after another, read
+    // straight from the file once the current record's changes are written;
+    // EG_ARG when they are not all in the table.
+    Status readRecords(uint32_t first, uint32_t count, std::string* out);
     Status destroyTag(std::string_view tagName);
     // The current tag's key of the current record (empty in natural order).
     Status currentKey(std::string* key);
