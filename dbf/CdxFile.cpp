@@ -153,14 +153,21 @@ Status CdxFile::readUncachedPage(uint32_t offset, const uint8_t** page) {
         *page = cached;
         return Status::ok();
     }
-    uint8_t buf[kPageLen];
+    // The pages after it come with it in one read: a tag's pages mostly follow
+    // one another, so a walk through pages not yet read reads the file in
+    // blocks. Read in the same session, they are as current as the page asked
+    // for; a page already cached (changed here, maybe) is kept.
+    uint8_t buf[kReadAheadPages * kPageLen];
+    const size_t want = size_t(std::min<uint64_t>(kReadAheadPages * kPageLen, fileEnd_ - offset));
     size_t got = 0;
-    Status s = file_->read(offset, buf, kPageLen, &got);
+    Status s = file_->read(offset, buf, want, &got);
     if (!s) return s;
-    if (got != kPageLen) return corruption("page " + std::to_string(offset) + " cut short");
-    uint8_t* slot = cacheSlot(offset);
-    std::memcpy(slot, buf, kPageLen);
-    *page = slot;
+    if (got < kPageLen) return corruption("page " + std::to_string(offset) + " cut short");
+    for (size_t at = 0; at + kPageLen <= got; at += kPageLen) {
+        const uint32_t off = offset + uint32_t(at);
+        if (at == 0 || !cachedPage(off)) std::memcpy(cacheSlot(off), buf + at, kPageLen);
+    }
+    *page = cachedPage(offset);
     return Status::ok();
 }
 

@@ -321,6 +321,7 @@ private:
         return page < cache_.size() ? cache_[page].get() : nullptr;
     }
     uint8_t* cacheSlot(uint32_t offset);
+    static constexpr uint32_t kReadAheadPages = 8;
     Status readUncachedPage(uint32_t offset, const uint8_t** page);
     std::map<uint32_t, bool> dirty_;
     std::vector<bool> ordered_;  // by page number

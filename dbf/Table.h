@@ -152,6 +152,11 @@ public:
     // records in natural order), and the current one's position among them.
     Status keyCount(uint64_t* out);
     Status keyNo(uint64_t* out);
+    // The record numbers a walk from the top with skip() would visit, in
+    // order: one walk of the current tag's keys within its scope under one
+    // index lock (every record in natural order), the deletion flags of the
+    // records read in runs of the file. The record pointer stays where it is.
+    Status recordsInScope(std::vector<uint32_t>* out);
 
     // --- fields (raw bytes as stored) ---
     Status get(int pos, std::string* bytes) const;  // 1-based
@@ -250,6 +255,7 @@ private:
     Status skipFilter(int dir, bool fromBottom);
     Status naturalTop();
     Status naturalBottom();
+    Status dropDeleted(std::vector<uint32_t>* records);
 
     Env* env_ = nullptr;
     std::string path_;

@@ -208,3 +208,41 @@ TEST(CdxUpdate, KeysInOrderFillThePagesAsABuildDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page read brings the pages after it into the cache with it; a page this
+// file changed and has not written yet keeps the change.
+TEST(CdxReadAhead, PagesReadWithAnotherNeverReplaceAChangedOne) {
+    Bytes bytes = newBytes();
+    {
+        std::unique_ptr<CdxFile> cdx;
+        ASSERT_TRUE(CdxFile::create(memFile(bytes), &cdx));
+        for (const char* name : {"A", "B"}) {
+            KeyList keys(8, KeyType::Character);
+            for (uint32_t r = 1; r <= 400; ++r) keys.add(std::string(name) + std::to_string(1000 + r), r);
+            ASSERT_TRUE(cdx->createTag(name, "F", KeyType::Character, 8, std::move(keys), nullptr));
+        }
+        ASSERT_TRUE(cdx->flush(true, false));
+    }
+    for (uint32_t changed = 1; changed <= 400; changed += 57) {
+        SCOPED_TRACE(changed);
+        std::unique_ptr<CdxFile> cdx;
+        ASSERT_TRUE(CdxFile::open(memFile(bytes), false, &cdx));
+        // B's leaf changes first; A's pages, before it in the file, are read afterwards.
+        const std::string key = "B" + std::to_string(1000 + changed);
+        ASSERT_TRUE(cdx->tag("B")->replaceKey(key, key + "X", changed));
+        std::vector<cdx::NodeEntry> entries;
+        ASSERT_TRUE(cdx->tag("A")->allEntries(&entries));
+        ASSERT_TRUE(cdx->tag("B")->allEntries(&entries));
+        size_t found = 0;
+        for (const cdx::NodeEntry& e : entries)
+            found += e.key == key + "X" + std::string(8 - key.size() - 1, ' ');
+        EXPECT_EQ(found, 1u);
+        Status s = cdx->check();
+        EXPECT_TRUE(s) << describe(s);
+        ASSERT_TRUE(cdx->discardChanges());
+    }
+}
+
+}  // namespace
