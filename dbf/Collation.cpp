@@ -61,7 +61,7 @@ const Tables& tables() {
 
 }  // namespace
 
-const std::array<uint8_t, 256> detail::kWeights = kTables.weight;
+constinit const std::array<uint8_t, 256> detail::kWeights = kTables.weight;
 
 uint8_t weight(uint8_t byte) {
     return tables().weight[byte];
