@@ -97,7 +97,7 @@ Status CdxFile::discardChanges() {
 // Drops the cache and reads the header, the directory and the tags again.
 Status CdxFile::reload(uint32_t head) {
     Status s;
-    cache_.clear();
+    dropCache();
     ordered_.clear();
     ++generation_;
     freeHead_ = diskFreeHead_ = head;
@@ -153,10 +153,11 @@ Status CdxFile::readUncachedPage(uint32_t offset, const uint8_t** page) {
         *page = cached;
         return Status::ok();
     }
-    // The pages after it come with it in one read: a tag's pages mostly follow
-    // one another, so a walk through pages not yet read reads the file in
-    // blocks. Read in the same session, they are as current as the page asked
-    // for; a page already cached (changed here, maybe) is kept.
+    // The pages after it come with it in one read: a tag's pages mostly
+    // follow one another (its first leaves follow its header), so a walk
+    // through pages not yet read reads the file in blocks. Read in the same
+    // session, they are as current as the page asked for; a page already
+    // cached (changed here, maybe) is kept.
     uint8_t buf[kReadAheadPages * kPageLen];
     const size_t want = size_t(std::min<uint64_t>(kReadAheadPages * kPageLen, fileEnd_ - offset));
     size_t got = 0;
@@ -173,9 +174,21 @@ Status CdxFile::readUncachedPage(uint32_t offset, const uint8_t** page) {
 
 uint8_t* CdxFile::cacheSlot(uint32_t offset) {
     const size_t page = offset / kPageLen;
-    if (page >= cache_.size()) cache_.resize(std::max<size_t>(page + 1, fileEnd_ / kPageLen));
-    if (!cache_[page]) cache_[page] = std::make_unique<uint8_t[]>(kPageLen);
-    return cache_[page].get();
+    if (page >= cache_.size()) cache_.resize(std::max<size_t>(page + 1, fileEnd_ / kPageLen), nullptr);
+    if (!cache_[page]) {
+        if (blockPagesUsed_ == kBlockPages) {
+            cacheBlocks_.emplace_back(new uint8_t[kBlockPages * kPageLen]);
+            blockPagesUsed_ = 0;
+        }
+        cache_[page] = cacheBlocks_.back().get() + blockPagesUsed_++ * kPageLen;
+    }
+    return cache_[page];
+}
+
+void CdxFile::dropCache() {
+    cache_.clear();
+    cacheBlocks_.clear();
+    blockPagesUsed_ = kBlockPages;
 }
 
 void CdxFile::setOrderChecked(uint32_t offset) {

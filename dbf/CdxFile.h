@@ -313,15 +313,19 @@ private:
     uint32_t diskFreeHead_ = 0;  // bytes 4..11 as last read or written
     uint32_t diskCounter_ = 0;
     uint64_t generation_ = 1;
-    // The cached pages by page number (null: not read); a page keeps its
-    // address until the cache is dropped.
-    std::vector<std::unique_ptr<uint8_t[]>> cache_;
+    // The cached pages by page number (null: not read), held in blocks of
+    // pages; a page keeps its address until the cache is dropped.
+    std::vector<uint8_t*> cache_;
+    std::vector<std::unique_ptr<uint8_t[]>> cacheBlocks_;
+    size_t blockPagesUsed_ = kBlockPages;
     uint8_t* cachedPage(uint32_t offset) const {
         const size_t page = offset / cdx::kPageLen;
-        return page < cache_.size() ? cache_[page].get() : nullptr;
+        return page < cache_.size() ? cache_[page] : nullptr;
     }
     uint8_t* cacheSlot(uint32_t offset);
+    void dropCache();
     static constexpr uint32_t kReadAheadPages = 8;
+    static constexpr size_t kBlockPages = 64;
     Status readUncachedPage(uint32_t offset, const uint8_t** page);
     std::map<uint32_t, bool> dirty_;
     std::vector<bool> ordered_;  // by page number
