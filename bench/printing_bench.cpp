@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPdfWriter>
@@ -125,14 +126,17 @@ void BM_PaintItemsStraightToPdf(benchmark::State& state) {
             for (const printing::PrintItem& item : page) {
                 const int x = job->cmToPixelsX(printing::pointsToCm(item.x));
                 if (item.kind == 'T') {
-                    painter.setFont(item.size == 10 ? big : small);
+                    const QFont& font = item.size == 10 ? big : small;
+                    painter.setFont(font);
                     const int top = job->cmToPixelsY(printing::pointsToCm(item.y - item.size));
                     const int w = job->cmWidthToPixelsX(printing::pointsToCm(item.width));
-                    painter.setClipRect(QRect(x, 0, w, d.nVertRes));
+                    // Clipped to its band only when wider than it, as the page files clip.
+                    const bool clipped = QFontMetricsF(font, &writer).horizontalAdvance(item.text) > w;
+                    if (clipped) painter.setClipRect(QRect(x, 0, w, d.nVertRes));
                     painter.drawText(QRectF(x, top, w, 200),
                                      (item.align == 'R' ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
                                      item.text);
-                    painter.setClipping(false);
+                    if (clipped) painter.setClipping(false);
                 } else {
                     const QPointF a(x, job->cmToPixelsY(printing::pointsToCm(item.y)));
                     const QPointF b(job->cmToPixelsX(printing::pointsToCm(item.x + item.width)),

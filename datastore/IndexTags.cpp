@@ -1,5 +1,6 @@
 #include "datastore/IndexTags.h"
 
+#include "datastore/IndexFiles.h"
 #include "kit/services/MessageBox.h"
 #include "runtime/Database.h"
 
@@ -8,20 +9,23 @@ namespace datastore {
 using runtime::Database;
 
 bool QZINDEXTAGS(const QString& table, const QString& indexFile) {
+    createTagsInFile(table, indexFile.isEmpty() ? QString() : indexFile + QStringLiteral(".CDX"));
+    return true;
+}
+
+void createTagsInFile(const QString& table, const QString& fileName) {
     const std::vector<TagDef> tags = indexTagDefs(table);
-    if (tags.empty()) return true;
+    if (tags.empty()) return;
     // The stored expressions name the table by alias, so the selected area must
     // be the table under its own name.
     runtime::WorkArea* area = Database::current();
     if (!area || area->alias().compare(table, Qt::CaseInsensitive) != 0) area = &Database::require(table);
     if (area->number() != Database::selected()) Database::select(area->number());
-    const QString bag = indexFile.isEmpty() ? QString() : indexFile + QStringLiteral(".CDX");
     // One pass over the records builds every tag (the same file as one call per tag).
     std::vector<std::pair<QString, QString>> specs;
     specs.reserve(tags.size());
     for (const TagDef& tag : tags) specs.emplace_back(tag.name, tag.expression);
-    area->createTags(specs, bag);
-    return true;
+    area->createTags(specs, fileName);
 }
 
 bool QZINDICES(const QString& table) {
@@ -32,16 +36,11 @@ bool QZINDICES(const QString& table) {
                      QStringLiteral("Error"));
         return false;
     }
-    struct CloseOnExit {
-        QString alias;
-        ~CloseOnExit() {
-            try {
-                Database::close(alias);
-            } catch (...) {
-            }
-        }
-    } closer{table};
-    QZINDEXTAGS(table);
+    runtime::CloseGuard closer(table);
+    // Built under a temporary name and renamed into place: a stop halfway
+    // leaves no index file, which the next start builds again.
+    buildTemporaryIndex(Database::require(table), table);
+    publishTemporaryIndex(table);
     Database::close(table);
     return true;
 }

@@ -15,9 +15,12 @@ namespace datastore {
 // "<table>.CDX". A name other than the four main tables creates nothing. Errors
 // of the database layer are raised to the caller's error trap. Returns true.
 bool QZINDEXTAGS(const QString& table, const QString& indexFile = {});
+// The same into the index file named with its extension (empty: the production index).
+void createTagsInFile(const QString& table, const QString& fileName);
 
 // Creates the whole index file of a table that has none: opens "<table>.DBF"
-// exclusively under its own name, creates its tags and closes it. A refused
+// exclusively under its own name, creates its tags under a temporary name,
+// renames that file to "<table>.CDX" and closes the table. A refused
 // opening shows "No puedo abrir <table>.DBF en exclusiva para crear los índices."
 // (title "Error") and answers false.
 [[nodiscard]] bool QZINDICES(const QString& table);

@@ -46,7 +46,8 @@ QString QZTMPMANT() {
         const QString name = maintenanceFolderName(counter);
         const std::string path = fsPath(name);
         if (env->exists(path)) continue;
-        (void)env->makeDir(path);
+        // The copies hold personal data: the folder is its owner's only.
+        (void)env->makePrivateDir(path);
         return env->exists(path) ? name + QStringLiteral("\\") : QString();
     }
     return {};
@@ -94,7 +95,7 @@ void QZCOPIAHANDLE(dbf::File* handle, const QString& target) {
         runtime::raiseFailure(QStringLiteral("No puedo obtener el tamano para ") + target);
 
     std::unique_ptr<dbf::File> out;
-    const dbf::Status created = dbf::Env::current()->open(fsPath(target), dbf::OpenMode::Create, &out);
+    const dbf::Status created = dbf::Env::current()->open(fsPath(target), dbf::OpenMode::CreatePrivate, &out);
     if (!created.isOk())
         runtime::raiseFailure(QStringLiteral("No puedo crear ") + target + QStringLiteral(". Error SO: ") +
                               QString::number(created.osCode));

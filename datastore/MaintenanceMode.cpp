@@ -27,13 +27,15 @@ void closeIfOpen(const QString& table) {
 }
 
 // Opens one table exclusively for writing under its own name; the failure text
-// names the table.
+// names the table. The opening runs inside the operation's error trap, so a
+// table another workstation holds is the opening's runtime error (a sharing
+// violation), whose failure text follows the table's name.
 void openExclusive(const QString& table) {
     const QString file = table + QStringLiteral(".DBF");
     const QString prefix = QStringLiteral("Apertura exclusiva de ") + file + QStringLiteral(": ");
     int area = 0;
     try {
-        area = Database::use(file, table, runtime::ShareMode::Exclusive, false);
+        area = Database::useRaisingRefusal(file, table, runtime::ShareMode::Exclusive, false);
     } catch (const runtime::RuntimeError& error) {
         runtime::raiseFailure(prefix + runtime::failureText(error), error);
     }

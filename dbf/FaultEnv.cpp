@@ -165,8 +165,9 @@ void FaultEnv::dropUnsyncedLocked() {
 }
 
 Status FaultEnv::open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) {
-    if (Status s = step("open", path, mode == OpenMode::Create ? EG_CREATE : EG_OPEN); !s) return s;
-    if (mode == OpenMode::Create && base_->exists(path)) {
+    const bool creates = mode == OpenMode::Create || mode == OpenMode::CreatePrivate;
+    if (Status s = step("open", path, creates ? EG_CREATE : EG_OPEN); !s) return s;
+    if (creates && base_->exists(path)) {
         // Truncation on create is a change the journal must be able to undo.
         std::unique_ptr<File> old;
         if (base_->open(path, OpenMode::ReadOnly, &old)) {
@@ -219,6 +220,12 @@ Status FaultEnv::renameNoReplace(const std::string& from, const std::string& to)
     return s;
 }
 
+// A new name of a file already there: no contents change, so nothing to journal.
+Status FaultEnv::link(const std::string& from, const std::string& to) {
+    if (Status s = step("link", from, EG_CREATE); !s) return s;
+    return base_->link(from, to);
+}
+
 bool FaultEnv::exists(const std::string& path) {
     if (!step("exists", path, EG_OPEN)) return false;
     return base_->exists(path);
@@ -242,6 +249,26 @@ Status FaultEnv::listDir(const std::string& path, std::vector<DirEntry>* out) {
 Status FaultEnv::syncDir(const std::string& path) {
     if (Status s = step("syncdir", path, EG_WRITE); !s) return s;
     return base_->syncDir(path);
+}
+
+Status FaultEnv::makePrivateDir(const std::string& path) {
+    if (Status s = step("mkdir", path, EG_CREATE); !s) return s;
+    return base_->makePrivateDir(path);
+}
+
+Status FaultEnv::fileMode(const std::string& path, uint32_t* mode) {
+    if (Status s = step("stat", path, EG_OPEN); !s) return s;
+    return base_->fileMode(path, mode);
+}
+
+Status FaultEnv::setFileMode(const std::string& path, uint32_t mode) {
+    if (Status s = step("chmod", path, EG_WRITE); !s) return s;
+    return base_->setFileMode(path, mode);
+}
+
+Status FaultEnv::freeSpace(const std::string& path, uint64_t* bytes) {
+    if (Status s = step("statvfs", path, EG_OPEN); !s) return s;
+    return base_->freeSpace(path, bytes);
 }
 
 }  // namespace dbf

@@ -41,11 +41,16 @@ public:
     Status remove(const std::string& path) override;
     Status rename(const std::string& from, const std::string& to) override;
     Status renameNoReplace(const std::string& from, const std::string& to) override;
+    Status link(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override;
     Status makeDir(const std::string& path) override;
     Status removeDir(const std::string& path) override;
     Status listDir(const std::string& path, std::vector<DirEntry>* out) override;
     Status syncDir(const std::string& path) override;
+    Status makePrivateDir(const std::string& path) override;
+    Status fileMode(const std::string& path, uint32_t* mode) override;
+    Status setFileMode(const std::string& path, uint32_t mode) override;
+    Status freeSpace(const std::string& path, uint64_t* bytes) override;
 
     // Used by the wrapped files.
     Status step(const char* op, const std::string& path, int genCode);

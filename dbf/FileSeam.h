@@ -16,6 +16,9 @@ enum class OpenMode {
     ReadOnly,   // existing file, read only
     ReadWrite,  // existing file, read and write
     Create,     // create or truncate, read and write
+    // As Create; a file it makes is readable and writable by its owner only
+    // (0600), for copies of personal data.
+    CreatePrivate,
 };
 
 // Whole-file share lock taken at open (flock).
@@ -64,6 +67,10 @@ public:
     virtual Status rename(const std::string& from, const std::string& to) = 0;
     // Fails (os code 17, EEXIST) when the target exists.
     virtual Status renameNoReplace(const std::string& from, const std::string& to) = 0;
+    // Gives the file a second name (a hard link); fails (os code 17, EEXIST)
+    // when the target exists. A seam without links answers os code 95
+    // (EOPNOTSUPP), as a file system without them does: callers then copy.
+    virtual Status link(const std::string& from, const std::string& to);
     virtual bool exists(const std::string& path) = 0;
     virtual Status makeDir(const std::string& path) = 0;
     virtual Status removeDir(const std::string& path) = 0;
@@ -71,11 +78,30 @@ public:
     // Flushes a folder's entries (after renames) to disk.
     virtual Status syncDir(const std::string& path) = 0;
 
+    // Folders and files that hold personal data for their owner only.
+    // A new folder only its owner may enter (0700); a seam without them makes
+    // an ordinary folder.
+    virtual Status makePrivateDir(const std::string& path);
+    // The permission bits (07777) of a file or folder, and setting them; a
+    // seam without modes answers os code 95 (EOPNOTSUPP).
+    virtual Status fileMode(const std::string& path, uint32_t* mode);
+    virtual Status setFileMode(const std::string& path, uint32_t mode);
+    // The bytes this process may still write on the file system holding
+    // path; EOPNOTSUPP in a seam that cannot tell.
+    virtual Status freeSpace(const std::string& path, uint64_t* bytes);
+
     // The process-wide real file system.
     static Env* posix();
     // The seam in force: posix() unless a test installed another.
     static Env* current();
     static void setCurrent(Env* env);  // nullptr puts posix() back
 };
+
+// Gives a file a new name without ever replacing a file of that name: a rename that refuses to
+// replace, or, where the file system has no such rename (EINVAL, as NFS and FUSE file systems
+// answer), a hard link to the new name and the old name dropped, which fails as well when the new
+// name exists. When only the dropping fails the move counts as done: the file has its new name and
+// the old one is a second name for it.
+Status moveNoReplace(Env& env, const std::string& from, const std::string& to);
 
 }  // namespace dbf

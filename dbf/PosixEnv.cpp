@@ -13,6 +13,7 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -27,6 +28,36 @@ Status File::lockRangeWait(uint64_t off, uint64_t len, bool exclusive) {
         if (!s || acquired) return s;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+Status Env::link(const std::string& from, const std::string&) {
+    return Status::fail(EG_CREATE, 0, EOPNOTSUPP, from, "LINK");
+}
+
+Status moveNoReplace(Env& env, const std::string& from, const std::string& to) {
+    const Status renamed = env.renameNoReplace(from, to);
+    if (renamed.isOk() || (renamed.osCode != EINVAL && renamed.osCode != ENOSYS)) return renamed;
+    const Status linked = env.link(from, to);
+    if (!linked.isOk()) return linked;
+    (void)env.remove(from);
+    return Status::ok();
+}
+
+// A seam without private folders makes an ordinary one.
+Status Env::makePrivateDir(const std::string& path) {
+    return makeDir(path);
+}
+
+Status Env::fileMode(const std::string& path, uint32_t*) {
+    return Status::fail(EG_OPEN, 0, EOPNOTSUPP, path, "STAT");
+}
+
+Status Env::setFileMode(const std::string& path, uint32_t) {
+    return Status::fail(EG_WRITE, 0, EOPNOTSUPP, path, "CHMOD");
+}
+
+Status Env::freeSpace(const std::string& path, uint64_t*) {
+    return Status::fail(EG_OPEN, 0, EOPNOTSUPP, path, "STATVFS");
 }
 
 namespace {
@@ -173,14 +204,17 @@ public:
                 flags |= O_RDWR;
                 break;
             case OpenMode::Create:
+            case OpenMode::CreatePrivate:
                 flags |= O_RDWR | O_CREAT | O_TRUNC;
                 break;
         }
+        const bool creates = mode == OpenMode::Create || mode == OpenMode::CreatePrivate;
+        const mode_t permissions = mode == OpenMode::CreatePrivate ? 0600 : 0644;
         int fd;
         do {
-            fd = ::open(path.c_str(), flags, 0644);
+            fd = ::open(path.c_str(), flags, permissions);
         } while (fd < 0 && errno == EINTR);
-        if (fd < 0) return osError(mode == OpenMode::Create ? EG_CREATE : EG_OPEN, path, "OPEN", errno);
+        if (fd < 0) return osError(creates ? EG_CREATE : EG_OPEN, path, "OPEN", errno);
         *out = std::make_unique<PosixFile>(fd, path, mode == OpenMode::ReadOnly);
         return Status::ok();
     }
@@ -198,6 +232,11 @@ public:
     Status renameNoReplace(const std::string& from, const std::string& to) override {
         if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
             return osError(EG_RENAME, from, "RENAME", errno);
+        return Status::ok();
+    }
+
+    Status link(const std::string& from, const std::string& to) override {
+        if (::link(from.c_str(), to.c_str()) != 0) return osError(EG_CREATE, from, "LINK", errno);
         return Status::ok();
     }
 
@@ -239,6 +278,32 @@ public:
         int err = errno;
         ::close(fd);
         if (rc != 0) return osError(EG_WRITE, path, "SYNCDIR", err);
+        return Status::ok();
+    }
+
+    Status makePrivateDir(const std::string& path) override {
+        if (::mkdir(path.c_str(), 0700) != 0) return osError(EG_CREATE, path, "MKDIR", errno);
+        return Status::ok();
+    }
+
+    Status fileMode(const std::string& path, uint32_t* mode) override {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return osError(EG_OPEN, path, "STAT", errno);
+        *mode = static_cast<uint32_t>(st.st_mode & 07777);
+        return Status::ok();
+    }
+
+    Status setFileMode(const std::string& path, uint32_t mode) override {
+        if (::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0)
+            return osError(EG_WRITE, path, "CHMOD", errno);
+        return Status::ok();
+    }
+
+    Status freeSpace(const std::string& path, uint64_t* bytes) override {
+        struct statvfs st;
+        if (::statvfs(path.empty() ? "." : path.c_str(), &st) != 0)
+            return osError(EG_OPEN, path, "STATVFS", errno);
+        *bytes = static_cast<uint64_t>(st.f_bavail) * static_cast<uint64_t>(st.f_frsize);
         return Status::ok();
     }
 };

@@ -83,7 +83,10 @@ Browse::Browse(QTableView* view, BrowseSource& source)
 }
 
 Browse::~Browse() {
-    // The views outlive this object by a moment; keep them off the dying model.
+    // Deleted on its own, the views outlive this object by a moment: keep them off the dying
+    // model. Deleted with its view (a dialog closing), the view is no table view any more by
+    // now (its own destructor has run) and must not be touched.
+    if (!dynamic_cast<QTableView*>(static_cast<QObject*>(view_))) return;
     if (frozen_) frozen_->setModel(nullptr);
     view_->setModel(nullptr);
 }
@@ -164,9 +167,16 @@ bool Browse::focused() const {
 }
 
 RowColors Browse::colorsOf(int row) const {
-    if (row == current_) return focused() ? focusedColors_ : unfocusedColors_;
+    RowColors current;
+    if (row == current_) {
+        current = focused() ? focusedColors_ : unfocusedColors_;
+        if (current.text.isValid() && current.background.isValid()) return current;
+    }
     RowColors colors;
     if (rowColors_) readWhilePainting([&] { colors = rowColors_(row); });
+    // A colour the current row does not set is the row's own.
+    if (current.text.isValid()) colors.text = current.text;
+    if (current.background.isValid()) colors.background = current.background;
     return colors;
 }
 

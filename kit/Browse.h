@@ -41,7 +41,8 @@ public:
     Browse& setRowColors(std::function<RowColors(int row)> colors);
     // Vertical lines between columns in this colour, no horizontal ones.
     Browse& setDividers(const QColor& colour);
-    // The current row's colours while the browse has the focus and while not.
+    // The current row's colours while the browse has the focus and while not; an invalid
+    // colour leaves the row's own.
     Browse& setCurrentRowColors(RowColors focused, RowColors unfocused);
     // The first `count` columns stay in place on horizontal scroll.
     Browse& setFrozenColumns(int count);

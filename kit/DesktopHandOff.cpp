@@ -76,4 +76,8 @@ bool DesktopHandOff::hasDefaultApplication(const QString& mimeType) {
     return !answer.trimmed().isEmpty();
 }
 
+bool DesktopHandOff::startDetached(const HandOffRequest& request) {
+    return QProcess::startDetached(request.target, request.arguments);
+}
+
 }  // namespace kit

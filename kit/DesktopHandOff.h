@@ -16,6 +16,8 @@ public:
 
     bool open(const HandOffRequest& request) override;
     bool hasDefaultApplication(const QString& mimeType) override;
+    // Started and left to run on its own (the mail composer returns when the user has written).
+    bool startDetached(const HandOffRequest& request) override;
 
 private:
     std::chrono::milliseconds wait_;

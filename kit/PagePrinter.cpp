@@ -151,13 +151,18 @@ void PagePrinter::drawText(int x, int top, int bandWidth, const QString& text, c
     const QFont qt = deviceFont(font);
     painter_->setFont(qt);
     painter_->setPen(Qt::black);
-    painter_->setClipRect(QRect(x, 0, bandWidth, device_.nVertRes));
+    // A text inside its band needs no clip. Each clip is a state change that every replay of
+    // the page pays again (a PDF writes the clip path and the graphics state anew), so the
+    // pages clip only the texts wider than their band.
+    const QFontMetricsF metrics(qt, printer_.get());
+    const bool clipped = metrics.horizontalAdvance(text) > bandWidth;
+    if (clipped) painter_->setClipRect(QRect(x, 0, bandWidth, device_.nVertRes));
     const Qt::Alignment horizontal = align == TextAlign::Right    ? Qt::AlignRight
                                      : align == TextAlign::Centre ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft;
-    const QRectF line(x, top, bandWidth, QFontMetricsF(qt).height());
+    const QRectF line(x, top, bandWidth, metrics.height());
     painter_->drawText(line, int(horizontal | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip, text);
-    painter_->setClipping(false);
+    if (clipped) painter_->setClipping(false);
 }
 
 void PagePrinter::drawBox(int left, int top, int right, int bottom, const PrinterPen& pen) {
@@ -270,6 +275,33 @@ bool PagePrinter::writePdf(const QString& path, const std::vector<int>& pages) c
     layout.setMargins(QMarginsF());
     pdf.setPageLayout(layout);
     return playInto(pdf, pages, true);
+}
+
+QSizeF PagePrinter::paperMillimetres() const {
+    return printer_->pageLayout().fullRect(QPageLayout::Millimeter).size();
+}
+
+QImage PagePrinter::pageImage(int index, int dpi) const {
+    if (index < 0 || index >= pageFiles_.size()) return {};
+    const QPicture page = loadPage(pageFiles_.at(index));
+    if (page.boundingRect().isEmpty()) return {};
+    const QPageLayout layout = printer_->pageLayout();
+    const double scale = dpi / 25.4;  // pixels per millimetre
+    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+    QImage image = pageCanvas(QSize(qRound(paper.width() * scale), qRound(paper.height() * scale)));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    playPage(painter, page,
+             QRectF(printable.left() * scale, printable.top() * scale, printable.width() * scale,
+                    printable.height() * scale));
+    painter.end();
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
 }
 
 PreviewHook setPreviewHook(PreviewHook hook) {

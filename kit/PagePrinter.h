@@ -68,6 +68,11 @@ public:
     bool printPages(const std::vector<int>& pages);
     // Writes pages to a PDF file, each page stretched over a whole page of the job's paper.
     bool writePdf(const QString& path, const std::vector<int>& pages) const;
+    // The job's paper as its pages stand (landscape: wider than high), in millimetres.
+    QSizeF paperMillimetres() const;
+    // The picture of page `index` (0-based) over the whole paper at `dpi` dots per inch, the
+    // unprintable margin white; a null image for a page that cannot be read.
+    QImage pageImage(int index, int dpi) const;
     // The preview showing this job while it is open.
     QObject* preview = nullptr;
 

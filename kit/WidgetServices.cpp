@@ -1,6 +1,7 @@
 #include "kit/WidgetServices.h"
 
 #include "kit/Application.h"
+#include "kit/ClipboardFiles.h"
 #include "kit/DesktopHandOff.h"
 #include "kit/PagePrinter.h"
 #include "kit/services/Choosers.h"
@@ -146,6 +147,7 @@ void installWidgetServices() {
     installMessagePresenter(&messages);
     installChooserPresenter(&choosers);
     installHandOffPresenter(&desktop);
+    installClipboardFiles();
     installPagePrinters();
 }
 
@@ -153,6 +155,7 @@ void removeWidgetServices() {
     installMessagePresenter(nullptr);
     installChooserPresenter(nullptr);
     installHandOffPresenter(nullptr);
+    removeClipboardFiles();
     removePagePrinters();
 }
 

@@ -44,8 +44,10 @@ bool readWhole(const QString& file, QByteArray* bytes) {
     return got == size;
 }
 
+// A data folder on a network share (NFS) or a FUSE file system has no rename that refuses to
+// replace: there the move is a link and the old name dropped, which refuses to replace as well.
 bool moveNoReplace(const QString& from, const QString& to) {
-    return env()->renameNoReplace(fs(from), fs(to)).isOk();
+    return dbf::moveNoReplace(*env(), fs(from), fs(to)).isOk();
 }
 
 void removeIfThere(const QString& file) {

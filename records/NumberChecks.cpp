@@ -200,6 +200,17 @@ QString QZCTRL97(const QString& province, const QString& number) {
     return twoDigits(leadingDigitsMod97(trimmedProvince + trimmedNumber));
 }
 
+QString affiliationControl(const QString& province, const QString& number) {
+    const QString trimmedProvince = province.trimmed();
+    QString trimmedNumber = number.trimmed();
+    if (trimmedNumber.isEmpty()) return QStringLiteral("  ");
+    if (trimmedNumber.size() <= 6)
+        trimmedNumber = padDigits(trimmedNumber, 7);
+    else if (trimmedNumber.size() == 8 && trimmedNumber.front() == u'0')
+        trimmedNumber.remove(0, 1);
+    return twoDigits(leadingDigitsMod97(trimmedProvince + trimmedNumber));
+}
+
 bool QZCHKSS(const QString& affiliation, QString& error) {
     const QString text = affiliation.trimmed();
     error.clear();

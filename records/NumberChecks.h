@@ -41,6 +41,10 @@ QString QZNIEVELARNO(const QString& normalised);
 // number), or two blanks when the number is empty.
 QString QZCTRL97(const QString& province, const QString& number);
 
+// The two control digits of an affiliation number (province, 8-digit number), by the same
+// leading-zero rule one digit longer, or two blanks when the number is empty.
+QString affiliationControl(const QString& province, const QString& number);
+
 // Social Security affiliation number (12 digits). True when empty or valid;
 // otherwise false and `error` = "Número de afiliación incorrecto".
 bool QZCHKSS(const QString& affiliation, QString& error);

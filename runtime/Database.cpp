@@ -169,4 +169,15 @@ RecordGuard::~RecordGuard() {
     }
 }
 
+CloseGuard::~CloseGuard() {
+    closeQuietly(alias_);
+}
+
+void closeQuietly(const QString& alias) noexcept {
+    try {
+        if (Database::area(alias)) Database::close(alias);
+    } catch (...) {
+    }
+}
+
 }  // namespace runtime

@@ -150,4 +150,21 @@ private:
     uint32_t recno_;
 };
 
+// Closes a work area opened for one operation when it goes out of scope,
+// however the operation ends; an error while closing is swallowed.
+class CloseGuard {
+public:
+    explicit CloseGuard(QString alias) : alias_(std::move(alias)) {}
+    ~CloseGuard();
+    CloseGuard(const CloseGuard&) = delete;
+    CloseGuard& operator=(const CloseGuard&) = delete;
+
+private:
+    QString alias_;
+};
+
+// Closes the work area of that alias when it is open, swallowing errors: for
+// the clean-up paths of an operation that is already failing.
+void closeQuietly(const QString& alias) noexcept;
+
 }  // namespace runtime

@@ -20,7 +20,7 @@ RuntimeError RuntimeError::fromStatus(const dbf::Status& status) {
                         QString::fromStdString(status.operation), QStringLiteral("DBFCDX"));
 }
 
-RuntimeError& RuntimeError::raisedHere(std::source_location where) {
+RuntimeError& RuntimeError::raisedHere(SourceLocation where) {
     raisedInFunction = QString::fromUtf8(where.function_name());
     raisedInFile = QString::fromUtf8(where.file_name());
     raisedAtLine = static_cast<int>(where.line());

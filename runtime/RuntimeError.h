@@ -16,6 +16,20 @@ struct Status;
 
 namespace runtime {
 
+// Where an error was raised. Clang 14 cannot build libstdc++'s
+// std::source_location (the fuzz targets are built with it): there the
+// place is simply not known.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+struct SourceLocation {
+    static constexpr SourceLocation current() noexcept { return {}; }
+    constexpr const char* function_name() const noexcept { return ""; }
+    constexpr const char* file_name() const noexcept { return ""; }
+    constexpr unsigned line() const noexcept { return 0; }
+};
+#endif
+
 // General codes of the runtime errors raised here (same numbers as the
 // original runtime's EG_* codes).
 inline constexpr int kEgArg = 1;
@@ -37,7 +51,7 @@ public:
 
     // Records where the error was raised (for the error log); returns *this so
     // that `throw RuntimeError(...).raisedHere();` reads naturally.
-    RuntimeError& raisedHere(std::source_location where = std::source_location::current());
+    RuntimeError& raisedHere(SourceLocation where = SourceLocation::current());
 
     const char* what() const noexcept override;
 

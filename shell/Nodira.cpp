@@ -17,6 +17,7 @@
 #include "kit/services/ErrorHandler.h"
 #include "kit/services/MessageBox.h"
 #include "printing/screens/Preview.h"
+#include "printing/screens/SavingAndSending.h"
 #include "runtime/Database.h"
 #include "shell/Preparation.h"
 #include "shell/StartupSteps.h"
@@ -47,6 +48,7 @@ void MAIN() {
 
     installProgramPreparation();
     printing::installPreview();
+    printing::installSavingAndSending();
     // A new employer's or worker's document fills the card from the sibling program's tables.
     records::moduleState().siblingImport = [](const QString& table, payroll::Values& values,
                                               const QString& siblingTable, const QString& field,
@@ -78,6 +80,7 @@ void MAIN() {
     });
     window.activate();
     moduleState().MainWindow = nullptr;
+    printing::savingAndSending().deleteWaitingFiles();  // the PDFs sent and the Word files opened
 
     kit::SetKey(kit::vk::F9, previousF9);
     kit::SetKey(kit::vk::F10, previousF10);

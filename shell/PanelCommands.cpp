@@ -1,7 +1,12 @@
 #include "shell/PanelCommands.h"
 
+#include "backup/Backup.h"
+#include "backup/Restore.h"
 #include "backup/screens/SiblingFolderDialog.h"
+#include "datastore/IndexRebuild.h"
 #include "payroll/BatchPayroll.h"
+#include "printing/Receipt.h"
+#include "printing/screens/WithholdingWindow.h"
 #include "records/Deletion.h"
 #include "records/screens/FullList.h"
 #include "records/screens/RecordForm.h"
@@ -14,6 +19,14 @@ bool PanelCommands::recordForm(const QString& table, bool isNew, const QString& 
 
 bool PanelCommands::deleteRecord(const QString& table) {
     return records::QZBORRA(table);
+}
+
+void PanelCommands::receipt() {
+    printing::QZRECIBO();
+}
+
+void PanelCommands::withholding() {
+    printing::QZIRPF();
 }
 
 std::optional<payroll::MonthChoice> PanelCommands::monthPrompt(const QString& title, const QString& text) {
@@ -34,6 +47,18 @@ void PanelCommands::ratesList() {
 
 void PanelCommands::siblingFolder() {
     backup::QZRUTAVELARNO();
+}
+
+void PanelCommands::reindex() {
+    datastore::QZPIDEREINDEX();
+}
+
+void PanelCommands::backup() {
+    backup::QZCOPIAZIP();
+}
+
+void PanelCommands::restore() {
+    (void)backup::QZRESTAURA();
 }
 
 }  // namespace shell

@@ -20,8 +20,9 @@ public:
     virtual bool recordForm(const QString& table, bool isNew, const QString& title);
     // QZBORRA: confirmation and deletion of the table's current record; true when deleted.
     virtual bool deleteRecord(const QString& table);
-    virtual void receipt() {}      // QZRECIBO of the current payslip
-    virtual void withholding() {}  // QZIRPF
+    virtual void receipt();  // QZRECIBO of the current payslip
+    // QZIRPF: the withholding window of the selected employer.
+    virtual void withholding();
     // QZPIDEMES: the month prompt; nothing when cancelled.
     virtual std::optional<payroll::MonthChoice> monthPrompt(const QString& title, const QString& text);
     // QZNOMLOTE: the batch payroll of a month for a relation key (empty: all); true on success.
@@ -31,9 +32,9 @@ public:
     virtual void workersList();    // QZTRABAJADORAS
     virtual void ratesList();      // QZTABLAS
     virtual void siblingFolder();  // QZRUTAVELARNO
-    virtual void reindex() {}      // QZPIDEREINDEX
-    virtual void backup() {}       // QZCOPIAZIP
-    virtual void restore() {}      // QZRESTAURA
+    virtual void reindex();        // QZPIDEREINDEX
+    virtual void backup();         // QZCOPIAZIP
+    virtual void restore();        // QZRESTAURA
 };
 
 }  // namespace shell

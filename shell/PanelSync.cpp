@@ -5,6 +5,7 @@
 #include "kit/MainWindow.h"
 
 #include "datastore/MaintenanceMode.h"
+#include "printing/ModuleState.h"
 #include "records/ModuleState.h"
 #include "records/screens/FullList.h"
 #include "runtime/Database.h"
@@ -205,6 +206,7 @@ PanelListHost listHost;
 void installPanelMaintenanceHost() {
     datastore::moduleState().maintenanceHost = &panelHost;
     records::moduleState().listHost = &listHost;
+    printing::moduleState().payslipListResync = [] { QZPRSYNCN(); };
 }
 
 }  // namespace shell

@@ -10,14 +10,14 @@ namespace shell {
 class StartupSteps {
 public:
     virtual ~StartupSteps() = default;
-    virtual void readSiblingFolder();               // QZLEERUTA
-    virtual bool startupReindex() { return true; }  // QZREINDEXARRANQUE
-    virtual bool prepareTables();                   // QZPREPARAFICHEROS
-    virtual QMenuBar* menu();                       // QZMENU, with the help key pointed at the help
-    virtual void mainPanel();                       // QZPRINCIPAL
-    virtual void todaysNote();                      // QZINICIOAGENDA
-    virtual void calculator() {}                    // QZCALCULADORAORIGINAL
-    virtual void agenda();                          // QZCALENDARIO
+    virtual void readSiblingFolder();  // QZLEERUTA
+    virtual bool startupReindex();     // QZREINDEXARRANQUE
+    virtual bool prepareTables();      // QZPREPARAFICHEROS
+    virtual QMenuBar* menu();          // QZMENU, with the help key pointed at the help
+    virtual void mainPanel();          // QZPRINCIPAL
+    virtual void todaysNote();         // QZINICIOAGENDA
+    virtual void calculator();         // QZCALCULADORAORIGINAL
+    virtual void agenda();             // QZCALENDARIO
 };
 
 }  // namespace shell

@@ -199,6 +199,9 @@ void Get::refresh() {
 
 bool Get::eventFilter(QObject* watched, QEvent* event) {
     if (watched != edit_) return false;
+    // A field destroyed with the focus (its dialog deleted) loses it from inside its own
+    // destructor, when it is no line edit any more: nothing is left to assign or show.
+    if (!dynamic_cast<QLineEdit*>(watched)) return false;
     switch (event->type()) {
         case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent*>(event));

@@ -10,7 +10,9 @@ HandOffPresenter* installedPresenter = nullptr;
 
 bool handOff(const HandOffRequest& request) {
     if (HandOffScript* script = HandOffScript::active()) return script->take(request);
-    if (installedPresenter) return installedPresenter->open(request);
+    if (installedPresenter)
+        return request.kind == HandOffKind::StartDetached ? installedPresenter->startDetached(request)
+                                                          : installedPresenter->open(request);
     MessageScript::reportFailure(QStringLiteral("no desktop for the hand-off of ") + request.target);
     return false;
 }
@@ -18,11 +20,15 @@ bool handOff(const HandOffRequest& request) {
 }  // namespace
 
 bool openLocalFile(const QString& path) {
-    return handOff({HandOffKind::OpenFile, path});
+    return handOff({HandOffKind::OpenFile, path, {}});
 }
 
 bool openAddress(const QString& address) {
-    return handOff({HandOffKind::OpenAddress, address});
+    return handOff({HandOffKind::OpenAddress, address, {}});
+}
+
+bool startDetached(const QString& program, const QStringList& arguments) {
+    return handOff({HandOffKind::StartDetached, program, arguments});
 }
 
 bool hasDefaultApplication(const QString& mimeType) {

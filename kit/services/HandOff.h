@@ -1,7 +1,8 @@
 #pragma once
-// Desktop hand-offs: a file or an address given to the desktop's default application. While a
-// HandOffScript is installed (tests) every hand-off is recorded and answered from it; otherwise
-// the presenter the kit installs at start-up hands it to the desktop.
+// Desktop hand-offs: a file or an address given to the desktop's default application, or a desktop
+// program started on its own (the mail composer). While a HandOffScript is installed (tests) every
+// hand-off is recorded and answered from it; otherwise the presenter the kit installs at start-up
+// hands it to the desktop.
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +13,12 @@
 
 namespace kit {
 
-enum class HandOffKind { OpenFile, OpenAddress };
+enum class HandOffKind { OpenFile, OpenAddress, StartDetached };
 
 struct HandOffRequest {
     HandOffKind kind;
-    QString target;  // a local path or an address
+    QString target;              // a local path, an address, or the program started
+    QStringList arguments = {};  // the program's arguments, each passed as it is (no shell)
 
     bool operator==(const HandOffRequest&) const = default;
 };
@@ -27,6 +29,9 @@ bool openLocalFile(const QString& path);
 bool openAddress(const QString& address);
 // True when the desktop names a default application for the MIME type.
 bool hasDefaultApplication(const QString& mimeType);
+// Starts a desktop program (found on PATH) with its arguments as a list, detached: it goes on by
+// itself and this returns at once. False when it could not be started.
+bool startDetached(const QString& program, const QStringList& arguments);
 
 // What hands files and addresses to the desktop (installed by the kit). Without one a hand-off
 // is a reported failure and answers false.
@@ -35,6 +40,8 @@ public:
     virtual ~HandOffPresenter() = default;
     virtual bool open(const HandOffRequest& request) = 0;
     virtual bool hasDefaultApplication(const QString& mimeType) = 0;
+    // A StartDetached request.
+    virtual bool startDetached(const HandOffRequest& request) = 0;
 };
 
 // Installs the presenter (not owned; null removes it) and answers the previous one.

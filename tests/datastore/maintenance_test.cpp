@@ -191,10 +191,11 @@ TEST_F(MaintenanceTest, ATableHeldByAnotherProcessRefusesAndEverythingIsGivenBac
         }
     });
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(QZERRORMANT(*failure),
-              QStringLiteral(
-                  "Apertura exclusiva de HNOMINA.DBF: No puedo abrir HNOMINA.DBF en exclusiva. Cierre los "
-                  "demas puestos."));
+    // The opening's runtime error: a sharing violation (32) on the held table.
+    EXPECT_EQ(
+        QZERRORMANT(*failure),
+        QStringLiteral("Apertura exclusiva de HNOMINA.DBF: Error de apertura\r\nFichero: HNOMINA.DBF\r\n"
+                       "Error SO: 32 / subcodigo: 1001"));
     EXPECT_TRUE(heldBeforeTheRefusal);
     {
         kit::MessageScript script;

@@ -7,7 +7,7 @@
 #include "kit/controls/Get.h"
 #include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -105,6 +105,12 @@ TEST(BrowseTest, ArraySourceRowsColoursAndChangeCallback) {
     EXPECT_EQ(browse.rowCount(), 4);
     EXPECT_EQ(browse.currentRow(), 0);
     EXPECT_EQ(changes, 1);  // a refresh is not a move
+
+    // A current row without colours of its own while unfocused keeps the row's.
+    browse.setCurrentRowColors({Qt::white, Qt::blue}, {});
+    browse.goToRow(1, false);
+    EXPECT_EQ(background(browse, 1), total);
+    EXPECT_EQ(browse.colorsOf(1).text, QColor(Qt::black));
 }
 
 TEST(BrowseTest, ScopedSourceMovesTheRecordAndPaintsOnlyVisibleRows) {

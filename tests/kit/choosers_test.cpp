@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +74,33 @@ TEST(Choosers, TheRealOpenChooserIsQtsOwnWithOurFilterAndStartFolder) {
         EXPECT_EQ(directory, QDir(folder.path()).absolutePath());
         EXPECT_FALSE(native);
     }
+}
+
+// "Copia ZIP (*.zip)" lists archives whatever the case of their extension:
+// one named on Windows is often "COPIA.ZIP".
+TEST(Choosers, TheRealOpenChoosersFilterIgnoresCase) {
+    QTemporaryDir folder;
+    for (const char* name : {"COPIA.ZIP", "copia.zip", "Notas.txt"})
+        QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    QStringList listed;
+    kit_tests::whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(model && view);
+        // The folder is read on the model's own thread: wait for its signal.
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        if (view->model()->rowCount(view->rootIndex()) == 0) {
+            ASSERT_TRUE(loaded.wait(10000));
+        }
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        dialog->reject();
+    });
+    EXPECT_EQ(kit::ChooseOpenFile(QStringLiteral("Seleccione la copia a restaurar"),
+                                  QStringLiteral("Copia ZIP (*.zip)|*.zip|"), folder.path()),
+              std::nullopt);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"COPIA.ZIP", "copia.zip"}));
 }
 
 TEST(Choosers, TheRealFolderAndSaveChoosersStartWhereTheyAreTold) {

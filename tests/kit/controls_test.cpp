@@ -13,7 +13,7 @@
 #include "kit/controls/Say.h"
 #include "tests/kit/DialogHook.h"
 #include "tests/kit/KitBundle.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "kit/controls/Button.h"
 #include "kit/services/MessageScript.h"
 #include "tests/kit/DialogHook.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QTest>
 

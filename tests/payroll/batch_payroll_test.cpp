@@ -268,9 +268,10 @@ TEST_F(BatchPayrollTest, ATableHeldElsewhereStopsBeforeAnythingIsRead) {
         ASSERT_TRUE(other.held());
         for (const QString& t : mainTables()) ASSERT_NE(Database::use(t, t, runtime::ShareMode::Shared), 0);
         kit::MessageScript script;
+        // The opening's runtime error: a sharing violation (32) on the held table.
         script.stop("Nóminas",
-                    "Apertura exclusiva de HNOMINA.DBF: No puedo abrir HNOMINA.DBF en exclusiva. Cierre "
-                    "los demas puestos.");
+                    "Apertura exclusiva de HNOMINA.DBF: Error de apertura\r\nFichero: HNOMINA.DBF\r\n"
+                    "Error SO: 32 / subcodigo: 1001");
         EXPECT_FALSE(QZNOMLOTE("202603", ""));
     }
     for (const QString& t : mainTables())

@@ -12,7 +12,7 @@
 #include "kit/services/MessageScript.h"
 #include "kit/services/RecordingPrinter.h"
 #include "runtime/RuntimeError.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 using namespace printing;
 

@@ -8,7 +8,7 @@
 #include "kit/services/RecordingPrinter.h"
 #include "printing/ModuleState.h"
 #include "printing/PreviewGuard.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 using namespace printing;
 

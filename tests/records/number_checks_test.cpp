@@ -172,6 +172,29 @@ TEST(NumberChecks, AccountControlDigits) {
             << row.province << "/" << row.number;
 }
 
+TEST(NumberChecks, AffiliationControlDigitsAreThoseTheCheckAccepts) {
+    struct Row {
+        const char* province;
+        const char* number;
+        const char* control;
+    };
+    const Row rows[] = {
+        {"28", "12345678", "40"}, {"28", "1234567", "42"},
+        {"28", "01234567", "42"},  // leading zero of 8 dropped
+        {"28", "123456", "66"},   {"28", "123", "20"},
+        {"28", "", "  "},
+    };
+    for (const Row& row : rows) {
+        const QString province = QString::fromUtf8(row.province);
+        const QString number = QString::fromUtf8(row.number);
+        const QString control = affiliationControl(province, number);
+        EXPECT_EQ(control, QString::fromUtf8(row.control)) << row.province << "/" << row.number;
+        if (number.isEmpty()) continue;
+        QString error;
+        EXPECT_TRUE(QZCHKSS(province + number.rightJustified(8, u'0') + control, error)) << row.number;
+    }
+}
+
 TEST(NumberChecks, SmallHelpers) {
     EXPECT_EQ(QZNORM(QStringLiteral(u" ñ-1.2 3 ")), QStringLiteral(u"Ñ123"));
     EXPECT_EQ(QZSINCEROS(QStringLiteral("000")), QStringLiteral("0"));

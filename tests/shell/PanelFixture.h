@@ -19,14 +19,10 @@
 #include "shell/PanelCommands.h"
 #include "shell/PanelState.h"
 #include "tests/shell/ScriptedShell.h"
+#include "tests/support/Printers.h"
 
 using namespace datastore;
 using namespace shell;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 class PanelFixture : public ::testing::Test {
 protected:

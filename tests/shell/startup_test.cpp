@@ -170,6 +170,10 @@ protected:
             out.write(it.value());
         }
         laid_ = files;
+        // A folder of the present program has had its one-time key fill.
+        QFile marker(QStringLiteral("QZ_V12.OK"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        marker.write("v12 19-12-2026\x1A");
     }
     void expectUnchanged() {
         for (auto it = laid_.begin(); it != laid_.end(); ++it) {
@@ -229,8 +233,9 @@ TEST_F(DamagedFolderStartupTest, DamagedTablesStopTheStartNamingTheFileAndNothin
          cannotCheck + "HNOMINA.DBF.\r\n" + corruptionIn("HNOMINA.DBF")},
         {"HTRABAJA record count 0xFFFFFFFF", [](auto& f) { put32(f["HTRABAJA.DBF"], 4, 0xFFFFFFFF); },
          "Error", "No puedo abrir HTRABAJA.DBF\r\n" + corruptionIn("HTRABAJA.DBF")},
+        // The worker table's field upgrade looks at its structure first.
         {"HTRABAJA header length 0xFFFF", [](auto& f) { f["HTRABAJA.DBF"].replace(8, 2, "\xFF\xFF"); },
-         "Datos v30", cannotCheck + "HTRABAJA.DBF.\r\n" + corruptionIn("HTRABAJA.DBF")},
+         "Datos v39", cannotCheck + "HTRABAJA.DBF.\r\n" + corruptionIn("HTRABAJA.DBF")},
         {"HTABLAS cut in its second record", [](auto& f) { f["HTABLAS.DBF"].truncate(1480); }, "Error",
          "No puedo abrir HTABLAS.DBF\r\n" + corruptionIn("HTABLAS.DBF")},
         {"DNITRA root past the end of the file",

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "kit/services/Choosers.h"
+#include "kit/services/Clipboard.h"
 #include "kit/services/HandOff.h"
 #include "kit/services/MessageBox.h"
 #include "kit/services/MessageScript.h"
+#include "kit/services/OfficeConversion.h"
 #include "kit/services/TempFolder.h"
 
 namespace {
@@ -38,8 +42,12 @@ TEST(InteractionServices, WithoutAScreenEveryRequestIsAReportedFailureWithTheSaf
     EXPECT_FALSE(kit::ChooseFolder("Carpeta", "/").has_value());
     EXPECT_FALSE(kit::openLocalFile("/tmp/x.pdf"));
     EXPECT_FALSE(kit::hasDefaultApplication("application/pdf"));
+    EXPECT_FALSE(kit::startDetached("xdg-email", {"--subject", "S"}));
+    EXPECT_FALSE(kit::setClipboardFiles({"/tmp/x.pdf"}));
     kit::MsgBeep();  // a beep without a screen is nothing to report
-    ASSERT_EQ(failures.messages.size(), 6);
+    ASSERT_EQ(failures.messages.size(), 8);
+    EXPECT_EQ(failures.messages[6], "no desktop for the hand-off of xdg-email");
+    EXPECT_EQ(failures.messages[7], "no clipboard for /tmp/x.pdf");
     EXPECT_EQ(failures.messages[0], "no screen for the box yesno|Borrar|¿Borrar?");
     EXPECT_EQ(failures.messages[4], "no screen for the chooser: Carpeta");
     EXPECT_EQ(failures.messages[5], "no desktop for the hand-off of /tmp/x.pdf");
@@ -69,6 +77,67 @@ TEST(InteractionServices, TheScriptsAnswerAndRecordInsteadOfTheScreen) {
     EXPECT_TRUE(kit::openAddress("https://example.org/"));  // none queued: opened
     EXPECT_EQ(handOff.targets(), (QStringList{"/tmp/a.pdf", "https://example.org/"}));
     EXPECT_EQ(handOff.requests()[1].kind, kit::HandOffKind::OpenAddress);
+
+    // A detached start is recorded with its arguments as a list.
+    EXPECT_TRUE(kit::startDetached(
+        "xdg-email", {"--subject", "Recibo de salarios - A; rm -rf ~", "--attach", "/t/a b.pdf"}));
+    EXPECT_EQ(
+        handOff.requests()[2],
+        (kit::HandOffRequest{kit::HandOffKind::StartDetached,
+                             "xdg-email",
+                             {"--subject", "Recibo de salarios - A; rm -rf ~", "--attach", "/t/a b.pdf"}}));
+
+    kit::ClipboardScript clipboard;
+    clipboard.answer(false);
+    EXPECT_FALSE(kit::setClipboardFiles({"/t/a.pdf"}));
+    EXPECT_TRUE(kit::setClipboardFiles({"/t/b.pdf", "/t/c.pdf"}));
+    EXPECT_EQ(clipboard.requests(), (std::vector<QStringList>{{"/t/a.pdf"}, {"/t/b.pdf", "/t/c.pdf"}}));
+}
+
+// The office suite's conversion with a stand-in program: its arguments (a private profile, headless,
+// the format, the output folder, the file) and the answers for its failures.
+TEST(OfficeConversion, ArgumentsAsAListAndEveryFailureAnEmptyAnswer) {
+    QTemporaryDir dir;
+    kit::TempFolderOverride temp(dir.filePath("tmp"));
+    QDir().mkpath(dir.filePath("tmp"));
+    const QString source = dir.filePath("entrada con blancos.docx");
+    QFile(source).open(QIODevice::WriteOnly);
+    const QString fake = dir.filePath("soffice");
+    const auto script = [&](const QByteArray& body) {
+        QFile file(fake);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    // Writes its arguments one per line, and the output file LibreOffice would write.
+    script(
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
+        "printf x > \"$8/entrada con blancos.doc\"\n");
+    {
+        const kit::OfficeProgramOverride office(fake, 5000);
+        EXPECT_EQ(kit::officeProgram(), fake);
+        EXPECT_EQ(kit::convertWithOffice(source, "doc", dir.path()), dir.filePath("entrada con blancos.doc"));
+        QFile args(dir.filePath("args"));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines, (QStringList{"-env:UserInstallation=file://" + dir.filePath("tmp/office-profile"),
+                                      "--headless", "--norestore", "--nologo", "--convert-to", "doc",
+                                      "--outdir", dir.path(), source}));
+        EXPECT_EQ(QFileInfo(dir.filePath("tmp/office-profile")).permissions() & 0x0077, 0);
+        script("exit 1\n");
+        EXPECT_EQ(kit::convertWithOffice(source, "doc", dir.path()), QString());
+        EXPECT_FALSE(QFile::exists(dir.filePath("entrada con blancos.doc")));  // no old output taken for new
+        script("exit 0\n");
+        EXPECT_EQ(kit::convertWithOffice(source, "doc", dir.path()), QString());
+    }
+    {
+        script("exec sleep 30\n");
+        const kit::OfficeProgramOverride slow(fake, 300);
+        EXPECT_EQ(kit::convertWithOffice(source, "doc", dir.path()), QString());
+    }
+    const kit::OfficeProgramOverride missing(QString{});
+    EXPECT_EQ(kit::convertWithOffice(source, "doc", dir.path()), QString());
 }
 
 TEST(InteractionServices, TheTemporaryFolderCanBeMovedForAScopeAndComesBack) {

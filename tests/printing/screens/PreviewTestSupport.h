@@ -19,7 +19,7 @@
 #include "printing/ModuleState.h"
 #include "printing/PrintJob.h"
 #include "printing/screens/Preview.h"
-#include "tests/kit/Printers.h"
+#include "tests/support/Printers.h"
 
 namespace printing_tests {
 
@@ -44,6 +44,26 @@ inline printing::PrintedDocument document(int pages,
     return doc;
 }
 
+// Runs print (which prints a document); inside the preview of its job runs body, then the preview
+// is closed unless body closed it. The job's page files go to pageFiles when given.
+inline void inPreviewOf(const std::function<void()>& print,
+                        const std::function<void(printing::TPreview&)>& body,
+                        QStringList* pageFiles = nullptr) {
+    kit::setPreviewHook([&](kit::PagePrinter& job) {
+        printing::TPreview preview(job);
+        job.preview = &preview;
+        QTimer::singleShot(0, &preview, [&] {
+            kit::guarded([&] { body(preview); });
+            if (!preview.lExit) preview.Close();
+        });
+        if (pageFiles) *pageFiles = job.pageFiles();
+        preview.Activate();
+    });
+    print();
+    kit::setPreviewHook({});
+    QApplication::processEvents();
+}
+
 // The page files of a job are kept in a folder of the test's own.
 class PreviewTest : public ::testing::Test {
 protected:
@@ -62,19 +82,8 @@ protected:
     // closed it. Answers whether the job had a device.
     bool inPreview(const printing::PrintedDocument& doc,
                    const std::function<void(printing::TPreview&)>& body) {
-        kit::setPreviewHook([this, body](kit::PagePrinter& job) {
-            printing::TPreview preview(job);
-            job.preview = &preview;
-            QTimer::singleShot(0, &preview, [&] {
-                kit::guarded([&] { body(preview); });
-                if (!preview.lExit) preview.Close();
-            });
-            pageFiles_ = job.pageFiles();
-            preview.Activate();
-        });
-        const bool printed = printing::printDocument(doc);
-        kit::setPreviewHook({});
-        QApplication::processEvents();
+        bool printed = false;
+        inPreviewOf([&] { printed = printing::printDocument(doc); }, body, &pageFiles_);
         return printed;
     }
 

@@ -1,18 +1,11 @@
-// Printing from the preview on the real queues of the private CUPS that scripts/test starts (two
-// cups-pdf queues: "nodira-pdf-1", A4, the default; "nodira-pdf-2", Letter), read back with
-// poppler; and on the virtual PDF device when no printer is installed.
+// Printing from the preview on the real queues of the private CUPS that scripts/test starts, read
+// back with poppler; and on the virtual PDF device when no printer is installed.
 #include "tests/printing/screens/PreviewTestSupport.h"
 
 #include <QAction>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "datastore/TablePreparation.h"
 #include "kit/Dialog.h"
@@ -22,6 +15,7 @@
 #include "kit/services/MessageScript.h"
 #include "printing/WorkerList.h"
 #include "runtime/Database.h"
+#include "tests/printing/screens/PrivateCups.h"
 #include "tests/support/Records.h"
 
 using namespace printing;
@@ -32,72 +26,29 @@ namespace {
 class PrintingTest : public PreviewTest {
 protected:
     void SetUp() override {
-        cups_ = qEnvironmentVariable("NODIRA_TEST_CUPS");
-        if (cups_.isEmpty()) GTEST_SKIP() << "no private CUPS (scripts/test starts one when run as root)";
+        if (PrivateCups::folder().isEmpty())
+            GTEST_SKIP() << "no private CUPS (scripts/test starts one when run as root)";
         PreviewTest::SetUp();
-        // Test programs run side by side: one at a time on the queues.
-        lock_ =
-            ::open(QFile::encodeName(cups_ + "/tests.lock").constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
-        for (const char* queue : {"out-1", "out-2"}) {
-            QDir out(cups_ + "/" + queue);
-            for (const QString& pdf : out.entryList({"*.pdf"}, QDir::Files)) out.remove(pdf);
-        }
+        cups_.take();
     }
     void TearDown() override {
         kit::Dialog::setHook(nullptr);
         PreviewTest::TearDown();
-        if (lock_ >= 0) ::close(lock_);
     }
 
-    // The PDF the queue made of the next job (waits for CUPS and cups-pdf to finish it).
-    QString nextPdf(int queue) {
-        QDir out(cups_ + QStringLiteral("/out-%1").arg(queue));
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000) {
-            const QStringList pdfs = out.entryList({"*.pdf"}, QDir::Files, QDir::Time);
-            if (!pdfs.isEmpty()) {
-                const QString path = out.filePath(pdfs.first());
-                if (toolOutput("pdfinfo", {path}).contains("Pages:")) {
-                    QFile::rename(path, path + ".read");
-                    return path + ".read";
-                }
-            }
-            QThread::msleep(100);
-        }
-        ADD_FAILURE() << "no PDF came out of queue " << queue;
-        return {};
-    }
+    QString nextPdf(int queue) const { return cups_.nextPdf(queue); }
+    QString queuedDocument() const { return cups_.queuedDocument(); }
+    QStringList loggedTitles() const { return cups_.loggedTitles(); }
+
     static QString info(const QString& pdf, const QString& key) {
         for (const QString& line : toolOutput("pdfinfo", {pdf}).split('\n'))
             if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed();
         return {};
     }
-    // The document the queue received last, as CUPS keeps it in its spool. The PDFs cups-pdf makes
-    // go through PostScript and Ghostscript, which loses the texts' Unicode mapping, so the text
-    // of each page is read from the job's own document.
-    QString queuedDocument() const {
-        QDir spool(cups_ + "/spool");
-        const QStringList jobs = spool.entryList({"d*-001"}, QDir::Files, QDir::Name);
-        return jobs.isEmpty() ? QString() : spool.filePath(jobs.last());
-    }
     static QString pageText(const QString& pdf, int page) {
         return toolOutput("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
             .simplified();
     }
-    // The job titles the queues logged, in order.
-    QStringList loggedTitles() const {
-        QFile log(cups_ + "/log/page_log");
-        if (!log.open(QIODevice::ReadOnly)) return {};
-        QStringList titles;
-        for (const QString& line : QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts))
-            titles << line.section(' ', 3);
-        titles.removeDuplicates();
-        return titles;
-    }
-
     // Answers the range dialog: option, and for a range the two fields typed as a user would.
     static void answerRange(int option, const QString& from = {}, const QString& to = {}) {
         kit::Dialog::setHook([=](kit::Dialog& dialog) {
@@ -118,8 +69,7 @@ protected:
         });
     }
 
-    QString cups_;
-    int lock_ = -1;
+    PrivateCups cups_;
 };
 
 const QString kWaitTitle = QStringLiteral("Printing Report");

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPicture>
 #include <QScrollBar>
 #include <QToolBar>
 
 #include "kit/MainWindow.h"
+#include "kit/PageFiles.h"
 #include "kit/Screen.h"
 #include "kit/services/MessageScript.h"
 #include "printing/screens/PageView.h"
@@ -54,6 +56,34 @@ TEST_F(PreviewTest, BoundingRectangleIsThePageNotTheItems) {
     EXPECT_EQ(page.boundingRect(), QRect(0, 0, 4958, 7017));
     job.release();
     EXPECT_FALSE(QFile::exists(job.pageFiles()[0]));
+}
+
+TEST_F(PreviewTest, ATextWiderThanItsBandIsClippedToItAndOneInsideItIsWhole) {
+    kit::NoPrintersScope noPrinters;
+    kit::PagePrinter job(QStringLiteral("Recorte"));
+    const kit::PrinterFont font = job.createFont(QStringLiteral("Arial"), 200, false);
+    job.startPage();
+    job.drawText(800, 800, 1600, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), font, kit::TextAlign::Left);
+    job.drawText(800, 2400, 1600, QStringLiteral("WWW"), font, kit::TextAlign::Right);
+    job.endPage();
+    // The page played at an eighth of its size.
+    QImage image = kit::pageCanvas(QSize(4958 / 8, 7017 / 8));
+    {
+        QPainter painter(&image);
+        kit::playPage(painter, kit::loadPage(job.pageFiles()[0]),
+                      QRectF(0, 0, image.width(), image.height()));
+    }
+    const auto inked = [&](int top, int bottom, int left, int right) {
+        for (int y = top / 8; y < bottom / 8; ++y)
+            for (int x = left / 8; x < right / 8; ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(800, 1000, 800, 2400));
+    EXPECT_FALSE(inked(800, 1100, 2400 + 16, 4958));  // nothing beyond the band
+    EXPECT_TRUE(inked(2400, 2600, 1800, 2400));       // right-aligned, inside its band
+    EXPECT_FALSE(inked(2400, 2700, 0, 1600));
+    job.release();
 }
 
 TEST_F(PreviewTest, AOnePageDocumentRefusesTwoPagesAndHasOneThumbnail) {

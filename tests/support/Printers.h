@@ -1,5 +1,7 @@
 #pragma once
-// Readable failure messages for Qt and runtime values.
+// Readable failure messages for the texts and runtime values the tests compare.
+#include "runtime/Date.h"
+#include "runtime/Decimal.h"
 #include "runtime/Value.h"
 
 #include <QString>
@@ -13,6 +15,12 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 QT_END_NAMESPACE
 
 namespace runtime {
+inline void PrintTo(const Decimal& number, std::ostream* out) {
+    *out << number.toString().toStdString();
+}
+inline void PrintTo(const Date& date, std::ostream* out) {
+    *out << date.toText().toStdString();
+}
 inline void PrintTo(const Value& value, std::ostream* out) {
     *out << value.typeLetter() << ':';
     switch (value.kind()) {

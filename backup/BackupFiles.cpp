@@ -1,0 +1,50 @@
+#include "backup/BackupFiles.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "dbf/FileSeam.h"
+#include "runtime/Paths.h"
+
+namespace backup {
+
+namespace {
+
+std::string fs(const QString& path) {
+    return runtime::fsPath(path).toStdString();
+}
+
+dbf::Env* env() {
+    return dbf::Env::current();
+}
+
+}  // namespace
+
+bool fileExists(const QString& path) {
+    return env()->exists(fs(path));
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, bool privateFile, bool synced) {
+    std::unique_ptr<dbf::File> file;
+    const dbf::OpenMode mode = privateFile ? dbf::OpenMode::CreatePrivate : dbf::OpenMode::Create;
+    if (!env()->open(fs(path), mode, &file).isOk()) return false;
+    if (!bytes.isEmpty() && !file->write(0, bytes.constData(), static_cast<size_t>(bytes.size())).isOk())
+        return false;
+    return !synced || file->sync().isOk();
+}
+
+dbf::Status moveNoReplace(const QString& from, const QString& to) {
+    return dbf::moveNoReplace(*env(), fs(from), fs(to));
+}
+
+bool removeFile(const QString& path) {
+    return env()->remove(fs(path)).isOk();
+}
+
+bool makePrivateFolder(const QString& path) {
+    QString folder = runtime::fsPath(path);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    return env()->makePrivateDir(folder.toStdString()).isOk() && env()->exists(folder.toStdString());
+}
+
+}  // namespace backup

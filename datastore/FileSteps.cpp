@@ -1,0 +1,79 @@
+#include "datastore/FileSteps.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "datastore/DataPaths.h"
+#include "datastore/MaintenanceMode.h"
+#include "dbf/FileSeam.h"
+#include "runtime/RuntimeError.h"
+
+namespace datastore {
+
+namespace {
+
+std::string fs(const QString& stored) {
+    return runtime::fsPath(stored).toStdString();
+}
+
+void check(const dbf::Status& status) {
+    if (!status.isOk()) throw runtime::RuntimeError::fromStatus(status).raisedHere();
+}
+
+}  // namespace
+
+bool fileThere(const QString& path) {
+    const std::optional<bool> there = probeFile(path);
+    // Not knowing must not pass for absence: a step would then skip a file that is there.
+    if (!there)
+        throw runtime::RuntimeError::fromStatus(dbf::Status::fail(dbf::EG_OPEN, 0, 0, fs(path), "EXISTS"))
+            .raisedHere();
+    return *there;
+}
+
+void syncFile(const QString& path) {
+    std::unique_ptr<dbf::File> file;
+    check(dbf::Env::current()->open(fs(path), dbf::OpenMode::ReadOnly, &file));
+    check(file->sync());
+}
+
+void syncFolder(const QString& folder) {
+    QString dir = runtime::fsPath(folder);
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+    check(dbf::Env::current()->syncDir(dir.toStdString()));
+}
+
+void renameFile(const QString& from, const QString& to) {
+    check(dbf::Env::current()->rename(fs(from), fs(to)));
+}
+
+void removeFile(const QString& path) {
+    dbf::Env* env = dbf::Env::current();
+    const dbf::Status status = env->remove(fs(path));
+    if (status.isOk() || status.osCode == ENOENT) return;
+    check(status);
+}
+
+void copyFile(const QString& from, const QString& to) {
+    std::unique_ptr<dbf::File> file;
+    check(dbf::Env::current()->open(fs(from), dbf::OpenMode::ReadOnly, &file));
+    QZCOPIAHANDLE(file.get(), to);
+}
+
+void linkOrCopy(const QString& from, dbf::File* handle, const QString& to) {
+    const dbf::Status linked = dbf::Env::current()->link(fs(from), fs(to));
+    if (linked.isOk()) return;
+    // A name already taken is not ours to replace; any other refusal (a file
+    // system without hard links, a share) leaves a copy to be made.
+    if (linked.osCode == EEXIST) check(linked);
+    QZCOPIAHANDLE(handle, to);
+}
+
+void removeQuietly(const QString& path) noexcept {
+    try {
+        removeFile(path);
+    } catch (...) {
+    }
+}
+
+}  // namespace datastore
