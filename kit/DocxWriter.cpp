@@ -5,7 +5,11 @@
 #include <QImageWriter>
 
 #include <zip.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace kit {
 
@@ -35,11 +39,16 @@ const char kPackageRelations[] =
     R"(Target="word/document.xml"/>)"
     R"(</Relationships>)";
 
+// A zip package written with libzip: the parts are kept until close() writes the whole package
+// (under a temporary name beside it, renamed into place); a package not closed writes nothing.
 class ZipPackage {
 public:
-    explicit ZipPackage(const QString& path) : zip_(zipOpen64(QFile::encodeName(path).constData(), 0)) {}
+    explicit ZipPackage(const QString& path) {
+        int error = 0;
+        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    }
     ~ZipPackage() {
-        if (zip_) zipClose(zip_, nullptr);
+        if (zip_) zip_discard(zip_);
     }
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
@@ -48,22 +57,32 @@ public:
     // Compressed parts are XML; pictures are already compressed and are stored.
     bool add(const char* name, const QByteArray& data, bool compress) {
         if (!zip_) return false;
-        zip_fileinfo info{};
-        if (zipOpenNewFileInZip(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, compress ? Z_DEFLATED : 0,
-                                compress ? 6 : 0) != ZIP_OK)
+        // The source owns a copy: the caller's bytes need not outlive the call.
+        void* copy = std::malloc(size_t(std::max<qsizetype>(data.size(), 1)));
+        if (!copy) return false;
+        std::memcpy(copy, data.constData(), size_t(data.size()));
+        zip_source_t* source = zip_source_buffer(zip_, copy, zip_uint64_t(data.size()), 1);
+        if (!source) {
+            std::free(copy);
             return false;
-        const bool written = zipWriteInFileInZip(zip_, data.constData(), unsigned(data.size())) == ZIP_OK;
-        return zipCloseFileInZip(zip_) == ZIP_OK && written;
+        }
+        const zip_int64_t index = zip_file_add(zip_, name, source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return false;
+        }
+        return zip_set_file_compression(zip_, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                        compress ? 6 : 0) == 0;
     }
     bool close() {
         if (!zip_) return false;
-        const bool closed = zipClose(zip_, nullptr) == ZIP_OK;
-        zip_ = nullptr;
+        const bool closed = zip_close(zip_) == 0;
+        if (closed) zip_ = nullptr;  // a failed close leaves the archive to be discarded
         return closed;
     }
 
 private:
-    zipFile zip_;
+    zip_t* zip_ = nullptr;
 };
 
 QByteArray png(const QImage& image) {
