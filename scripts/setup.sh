@@ -7,7 +7,7 @@ NODIRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 NODIRA_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6uitools6 libqt6opengl6-dev qt6-translations-l10n
-  zlib1g-dev libzip-dev libminizip-dev libxlsxwriter-dev
+  zlib1g-dev libzip-dev libxlsxwriter-dev
   xdg-utils zip unzip python3 fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
