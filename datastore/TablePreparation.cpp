@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "datastore/DataDictionary.h"
+#include "datastore/FileSteps.h"
 #include "datastore/IndexTags.h"
 #include "datastore/ModuleState.h"
 #include "kit/services/MessageBox.h"
@@ -42,10 +43,26 @@ bool setAsideOrphanIndex(const QString& table) {
     return false;
 }
 
+// A new empty table is made under a temporary name (the driver forces it to
+// disk) and renamed into place, the folder synced: a power cut meanwhile never
+// leaves a table cut short under its own name, which would stop every later
+// start as damaged; the next start makes it again.
+void createWhole(const QString& table, const Structure& structure) {
+    const QString temporary = table + QStringLiteral(".DBF.TMP");
+    try {
+        Database::create(temporary, driverStructure(structure));
+        renameFile(temporary, table + QStringLiteral(".DBF"));
+        syncFolder();
+    } catch (...) {
+        removeQuietly(temporary);
+        throw;
+    }
+}
+
 bool createTable(const QString& table) {
     const QString file = table + QStringLiteral(".DBF");
     try {
-        Database::create(table, driverStructure(QZESTR(table)));
+        createWhole(table, QZESTR(table));
     } catch (const runtime::RuntimeError&) {
         // Reported below as the table that could not be created.
     }
@@ -78,7 +95,7 @@ bool prepareTable(const QString& table) {
 
 bool PreparationSteps::notesTable() {
     if (QFile::exists(QStringLiteral("HNOTAS.DBF"))) return true;
-    Database::create(QStringLiteral("HNOTAS"), driverStructure(QZNOTAESTR()));
+    createWhole(QStringLiteral("HNOTAS"), QZNOTAESTR());
     return true;
 }
 

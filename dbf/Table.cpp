@@ -128,8 +128,10 @@ Status Table::writeHeaderIfNeeded() {
     if (lockHeader && !(s = dbfLocks_.lockWait(appendLockOffset(), 1, true))) return s;
     // Only exclusive use ends the file with the end mark, as the runtime does: a
     // table appended to in shared use ends just after its last record.
+    // The records are forced to disk before the header that counts them (see
+    // append()); the sync costs nothing when a commit made them durable.
     uint32_t count = 0;
-    if ((s = dbf_->countRecords(&count)) && (s = dbf_->writeHeader(count)) &&
+    if ((s = dbf_->countRecords(&count)) && (s = dbf_->sync()) && (s = dbf_->writeHeader(count)) &&
         (options_.shared || (s = dbf_->writeEndMark(count))))
         s = dbf_->sync();
     if (lockHeader) {

@@ -130,7 +130,10 @@ Status Table::append() {
                 if (s) locked_.push_back(newRec);
             }
         }
-        if (s && (s = dbf_->writeRecord(newRec, blank))) s = dbf_->writeHeader(newRec);
+        // The header counts the new record only once the record is on disk, so
+        // that a power cut never leaves a count above the records the file
+        // holds (the next opening for writing would refuse it as cut short).
+        if (s && (s = dbf_->writeRecord(newRec, blank)) && (s = dbf_->sync())) s = dbf_->writeHeader(newRec);
         Status u = dbfLocks_.unlock(appendLockOffset(), 1);
         if (s) s = u;
         if (!s) return s;

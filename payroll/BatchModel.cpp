@@ -1,13 +1,12 @@
 // Building one payslip of the batch, the existing payslips of a month, the
 // recovery folder and the value equality of the checks.
-#include <QDir>
-
 #include <map>
 #include <optional>
 
 #include "runtime/Text.h"
 
 #include "datastore/DataDictionary.h"
+#include "dbf/FileSeam.h"
 #include "kit/services/MessageBox.h"
 #include "payroll/BatchCensus.h"
 #include "payroll/BatchPayroll.h"
@@ -277,18 +276,20 @@ QString QZDUPTEXTO(const std::vector<ExistingPayslip>& existing) {
     return text;
 }
 
+// Through the file seam, as every file the batch writes: the folder's entry
+// is part of what a power cut can lose.
 QString QZTMPNOM() {
-    QDir data;
-    if (!data.exists(QStringLiteral("RECUPERACION"))) data.mkdir(QStringLiteral("RECUPERACION"));
+    dbf::Env* env = dbf::Env::current();
+    if (!env->exists("RECUPERACION")) (void)env->makeDir("RECUPERACION");
     for (int counter = 1; counter <= 9999; ++counter) {
         const QDateTime now = runtime::Clock::now();
         const QString name = QStringLiteral("RECUPERACION\\NOM") +
                              now.toString(QStringLiteral("yyyyMMddhhmmss")) +
                              QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
-        const QString path = runtime::fsPath(name);
-        if (data.exists(path)) continue;
-        data.mkdir(path);
-        return data.exists(path) ? name + QStringLiteral("\\") : QString();
+        const std::string path = runtime::fsPath(name).toStdString();
+        if (env->exists(path)) continue;
+        (void)env->makeDir(path);
+        return env->exists(path) ? name + QStringLiteral("\\") : QString();
     }
     return {};
 }

@@ -3,9 +3,9 @@
 
 #include "runtime/Text.h"
 
-#include <QFile>
 #include <QSet>
 
+#include "datastore/DataPaths.h"
 #include "datastore/MaintenanceMode.h"
 #include "kit/services/MessageBox.h"
 #include "payroll/BatchCensus.h"
@@ -201,7 +201,9 @@ bool QZNOMLOTE(const QString& month, const QString& relationKey) {
         datastore::QZLIMPIATMP(folder);
     });
     const bool ok = !failure;
-    if (QFile::exists(QStringLiteral("QZ_NOM_LOTE.JSON"))) {
+    // Asked through the file seam, like the install itself; a seam that cannot
+    // tell is taken as a journal left behind.
+    if (datastore::probeFile(QStringLiteral("QZ_NOM_LOTE.JSON")).value_or(true)) {
         datastore::QZMANTCERRAR(
             datastore::QZERRORMANT(failure.value_or(runtime::FailureValue())) + kCrLf +
             QStringLiteral("Hay un diario de lote pendiente. No continúe editando; conserve las copias."));

@@ -71,17 +71,19 @@ TEST_F(PublishCrashTest, NeitherArchiveIsEverLost) {
     // A clean run: the new archive, and the number of the first publishing
     // rename, from which on the new archive has been verified.
     reset();
-    uint64_t firstRename = 0;
+    uint64_t firstRename = 0, published = 0;
     {
         HookEnv hook;
         dbf::FaultEnv counting(&hook);
         hook.onOperation = [&](const std::string& op, const std::string&) {
             if (op == "renameNoReplace" && firstRename == 0) firstRename = counting.operations();
+            if (op == "syncdir" && firstRename != 0 && published == 0) published = counting.operations();
         };
         SeamGuard seam(&counting);
         ASSERT_TRUE(runStep());
     }
     ASSERT_GT(firstRename, 0u);
+    ASSERT_GT(published, firstRename);
     const QByteArray fresh = readBytes(target());
     ASSERT_NE(fresh, previous_);
     EXPECT_EQ(checkedByOtherTools(target()), tableFiles());
@@ -99,7 +101,9 @@ TEST_F(PublishCrashTest, NeitherArchiveIsEverLost) {
                 SeamGuard seam(&env);
                 completed = runStep();
             }
-            const bool verified = n >= firstRename;
+            // A power cut before the published name is on disk may take the
+            // new archive's entries away with it (the previous archive stays).
+            const bool verified = dropUnsynced ? n > published : n >= firstRename;
             const QByteArray underTarget = readBytes(target()), underA = readBytes(a()),
                              underZ = readBytes(z());
             // The previous archive goes only once the new one has its name.

@@ -11,6 +11,7 @@
 #include "kit/services/MessageScript.h"
 #include "tests/support/FaultLoops.h"
 #include "tests/support/HeldTable.h"
+#include "tests/support/PowerCutLoop.h"
 #include "tests/support/RecordedBoxes.h"
 #include "tests/support/RecordingEnv.h"
 
@@ -336,7 +337,9 @@ TEST_F(FieldUpgradeTest, EveryStopLeavesTheOldOrTheNewTableAndTheNextStartUpgrad
                 const QByteArray table = withoutDate(readBytes("HTRABAJA.DBF"));
                 const bool isOld = table == withoutDate(oldTable_), isNew = table == newTable;
                 ASSERT_TRUE(isOld || isNew) << "the worker table is neither the old nor the new one";
-                if (answered) {
+                // A power cut may take back the last rename before its folder
+                // was synced; what the process said after it is never seen.
+                if (answered && run.fault != test_support::Fault::CrashLosingUnsynced) {
                     EXPECT_TRUE(isNew);
                 }
                 // Every dated copy holds the old table; one that failed without
@@ -358,6 +361,77 @@ TEST_F(FieldUpgradeTest, EveryStopLeavesTheOldOrTheNewTableAndTheNextStartUpgrad
             });
         EXPECT_GT(stops, 10) << test_support::faultName(fault);
     }
+}
+
+// Power cuts over the whole upgrade and over the next start, which upgrades
+// again a table the cut left old: right after any cut the worker table is
+// exactly the old or exactly the new one and every dated copy holds the old
+// table; every start ends with the upgraded table, its index and every worker.
+TEST_F(FieldUpgradeTest, EveryPowerCutOfTheUpgradeAndOfTheNextStartLeavesTheOldOrTheNewTable) {
+    // The other tables are there, as in a data folder in use.
+    for (const QString& table :
+         {QStringLiteral("HEMPRESA"), QStringLiteral("HNOMINA"), QStringLiteral("HTABLAS")}) {
+        Database::create(table, driverStructure(QZESTR(table)));
+        ASSERT_TRUE(QZINDICES(table));
+    }
+    Database::create(QStringLiteral("HNOTAS"), driverStructure(QZNOTAESTR()));
+    closeAllQuietly();
+    const FolderImage start = imageOfFolder();
+    QByteArray newTable;
+    const auto bury = [&] {
+        closeAllQuietly();
+        Database::setAutoOpen(true);
+        Database::setDeletedHidden(true);
+        resetModuleState();
+        moduleState().preparationSteps = &steps_;
+    };
+    const auto tableNow = [&]() -> std::string {
+        for (const QString& copy : filesMatching("HTRABAJA_pre36_*"))
+            if (readBytes(copy) != oldTable_) return copy.toStdString() + " is not the old table";
+        const QByteArray table = withoutDate(readBytes("HTRABAJA.DBF"));
+        return table == withoutDate(oldTable_) ? "old"
+               : table == newTable             ? "new"
+                                               : "HTRABAJA.DBF is neither";
+    };
+    const auto upgraded = [&]() -> std::string {
+        runtime::WorkArea* area = Database::area("HTRABAJA");
+        if (!area) return "HTRABAJA not opened";
+        if (QFile::exists("HTRABAJA_N.DBF")) return "HTRABAJA_N.DBF left";
+        if (area->structure().size() != 32 || area->lastRec() != 2) return "HTRABAJA not upgraded";
+        expectUpgradedWorkers();  // every worker, field by field, and the index
+        return ::testing::Test::HasFailure() ? "workers lost" : "new";
+    };
+    {
+        kit::MessageScript script;
+        script.info(kTitle, upgradedText(kFirstCopy));
+        ASSERT_TRUE(QZMIGRA36("HTRABAJA"));
+    }
+    newTable = withoutDate(readBytes("HTRABAJA.DBF"));
+    bury();
+
+    const power_cut::Figures figures = power_cut::run({
+        "field upgrade of the worker table",
+        [&] {
+            closeAllQuietly();
+            restoreImage(start);
+        },
+        [] { (void)QZMIGRA36("HTRABAJA"); },
+        bury,
+        [] { return QZPREPARAFICHEROS(); },
+        upgraded,
+        [](const std::vector<std::string>& trace) {
+            const uint64_t replaced = power_cut::positionOf(trace, "rename HTRABAJA_N.DBF");
+            return std::pair{replaced, power_cut::positionOf(trace, "syncdir .", replaced) + 1};
+        },
+        tableNow,
+        {},
+        // The start upgrades a table the cut left old, and says so.
+        [](const QString& box) {
+            return box.startsWith(kTitle + "|HTRABAJA.DBF actualizada: nuevo campo 'Horas al mes'.");
+        },
+    });
+    EXPECT_GT(figures.crashPoints, 50u);
+    EXPECT_GT(figures.states, 1u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "kit/services/MessageScript.h"
 #include "tests/support/FaultLoops.h"
 #include "tests/support/HeldTable.h"
+#include "tests/support/PowerCutLoop.h"
 #include "tests/support/RecordedBoxes.h"
 #include "tests/support/RecordingEnv.h"
 
@@ -407,6 +408,85 @@ TEST_F(IndexRebuildTest, EveryStopLeavesEachIndexFileOldOrNew) {
             });
         EXPECT_GT(stops, 50) << test_support::faultName(fault);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Power cuts over the whole rebuild and over the next start (which rebuilds
+// nothing): every index file is at every moment the previous one or the whole
+// new one, byte for byte, and the table files never change. The four files are
+// replaced one after the other, each by its own rename, so a cut between two
+// of them leaves some rebuilt and the others as they were: each is an index of
+// the same unchanged records.
+TEST_F(IndexRebuildTest, EveryPowerCutOfTheRebuildAndOfTheNextStartLeavesEachIndexFileWhole) {
+    std::map<QString, QByteArray> rebuilt;
+    const auto normalWork = [&] {
+        closeAllQuietly();
+        restoreImage(before_);
+        for (const QString& table : mainTables()) Database::use(table, table, runtime::ShareMode::Shared);
+        placeUser();
+    };
+    const auto bury = [&] {
+        closeAllQuietly();
+        Database::setAutoOpen(true);
+        Database::setDeletedHidden(true);
+        resetModuleState();
+        moduleState().maintenanceHost = &host_;
+        moduleState().preparationSteps = &steps_;
+    };
+    const auto indexFilesNow = [&]() -> std::string {
+        for (const QString& table : mainTables())
+            if (readBytes(table + ".DBF") != before_.at(table + ".DBF"))
+                return table.toStdString() + ".DBF changed";
+        int previous = 0, fresh = 0;
+        for (const QString& file : indexFiles()) {
+            const QByteArray index = readBytes(file);
+            if (index == before_.at(file))
+                ++previous;
+            else if (index == rebuilt.at(file))
+                ++fresh;
+            else
+                return file.toStdString() + " is neither the previous nor the new index file";
+        }
+        return previous == 4 ? "old" : fresh == 4 ? "new" : "partly rebuilt";
+    };
+    normalWork();
+    ASSERT_EQ(rebuild().size(), 2);
+    bury();
+    for (const QString& file : indexFiles()) rebuilt[file] = readBytes(file);
+    for (const QString& file : indexFiles())
+        ASSERT_NE(rebuilt.at(file), before_.at(file)) << file.toStdString();
+
+    const power_cut::Figures figures = power_cut::run({
+        "index rebuild",
+        normalWork,
+        [&] { (void)rebuild(); },
+        bury,
+        [] { return QZPREPARAFICHEROS(); },
+        [&] {
+            // The start opens every table with its index file.
+            for (const QString& table : mainTables()) {
+                runtime::WorkArea* area = Database::area(table);
+                if (!area || !area->table().checkIndexes().isOk())
+                    return table.toStdString() + " not opened whole";
+            }
+            return indexFilesNow();
+        },
+        [](const std::vector<std::string>& trace) {
+            return std::pair{power_cut::positionOf(trace, "rename HEMPRESA.CDX.TMP"),
+                             power_cut::positionOf(trace, "syncdir .",
+                                                   power_cut::positionOf(trace, "rename HTABLAS.CDX.TMP")) +
+                                 1};
+        },
+        indexFilesNow,
+        {"partly rebuilt"},
+    });
+    EXPECT_GT(figures.crashPoints, 100u);
+    EXPECT_GT(figures.ended.at("old"), 0u);
+    EXPECT_GT(figures.ended.at("new"), 0u);
+    EXPECT_GT(figures.ended.at("partly rebuilt"), 0u);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "kit/services/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 #include "tests/support/HeldTable.h"
+#include "tests/support/PowerCutLoop.h"
 
 using namespace datastore;
 
@@ -197,6 +199,62 @@ TEST_F(TablePreparationTest, TheReferenceDataFolderOpensWithoutAnyChange) {
         }
         EXPECT_EQ(now, old) << it.key().toStdString();
     }
+}
+
+// Power cuts while a start makes the tables of an empty folder, and while the
+// next start does: no table or index file is ever there cut short, so that
+// the next start never stops at a damaged table; it makes what is missing.
+TEST_F(TablePreparationTest, APowerCutWhileAStartMakesTheTablesNeverLeavesOneCutShort) {
+    const QStringList tables = mainTables() + QStringList{"HNOTAS"};
+    const auto bury = [] {
+        try {
+            Database::closeAll();
+        } catch (const runtime::RuntimeError&) {
+        }
+        Database::setAutoOpen(true);
+    };
+    // Each table there opens read-only with its index file.
+    const auto tablesNow = [&]() -> std::string {
+        int there = 0, files = 0;
+        for (const QString& table : tables) {
+            for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".CDX")})
+                if (QFile::exists(table + ext)) ++there;
+            files += table == "HNOTAS" ? 1 : 2;
+            if (!QFile::exists(table + ".DBF")) continue;
+            try {
+                if (Database::use(table, "QZ_LOOK", runtime::ShareMode::Shared, true) == 0)
+                    return table.toStdString() + ".DBF does not open";
+                Database::close("QZ_LOOK");
+            } catch (const runtime::RuntimeError& error) {
+                return table.toStdString() + ": " + runtime::failureText(error).toStdString();
+            }
+        }
+        return there == 0 ? "old" : there == files ? "new" : "partly made";
+    };
+    const power_cut::Figures figures = power_cut::run({
+        "the tables made by a start",
+        [] { power_cut::restoreFolder({}); },
+        [] { (void)QZPREPARAFICHEROS(); },
+        bury,
+        [] { return QZPREPARAFICHEROS(); },
+        [&] {
+            for (const QString& table : mainTables())
+                if (!Database::area(table) || !Database::require(table).table().checkIndexes().isOk())
+                    return table.toStdString() + " not opened whole";
+            return tablesNow();
+        },
+        [](const std::vector<std::string>& trace) {
+            // Nothing is there before the start's first operation; everything
+            // once its last folder entry is on disk.
+            return std::pair{uint64_t(1), power_cut::lastPositionOf(trace, "syncdir .") + 1};
+        },
+        tablesNow,
+        {"partly made"},
+        {},
+        false,  // the operation is a start: its cuts are those of a start
+    });
+    EXPECT_GT(figures.crashPoints, 100u);
+    EXPECT_GT(figures.ended.at("new"), 0u);
 }
 
 }  // namespace

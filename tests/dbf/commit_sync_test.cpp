@@ -32,9 +32,11 @@ TEST(CommitSync, OnlyAfterAWriteAndOncePerWrite) {
         ASSERT_TRUE(t->append());  // shared: the new record is locked
         ASSERT_TRUE(t->put("NOMBRE", "ANA"));
         ASSERT_TRUE(t->commit());
-        EXPECT_EQ(syncsOf(env, path), 1);
+        // Shared use also forces the new record to disk before the header counts it.
+        const long afterCommit = shared ? 2 : 1;
+        EXPECT_EQ(syncsOf(env, path), afterCommit);
         ASSERT_TRUE(t->commit());
-        EXPECT_EQ(syncsOf(env, path), 1) << "a second commit with nothing new";
+        EXPECT_EQ(syncsOf(env, path), afterCommit) << "a second commit with nothing new";
         ASSERT_TRUE(t->close());
     }
 }
@@ -51,7 +53,7 @@ TEST(CommitSync, ACommittedRecordSurvivesACrash) {
         ASSERT_TRUE(t->append());
         ASSERT_TRUE(t->put("NOMBRE", "ANA"));
         ASSERT_TRUE(t->commit());
-        env.crashAt(env.operations() + 1, /*dropUnsynced=*/true);
+        env.crashAt(env.operations() + 1, /*powerCut=*/true);
         (void)t->close();
     }
     auto t = openTable(path);
