@@ -1,13 +1,17 @@
 // Table driver figures: building the five payslip tags of 120,000 records,
 // opening that table as start-up does, 1,000,000 random seeks on a 60-byte
-// tag, appending 100,000 payslips with every tag maintained (shared and
-// exclusive), and the limit a tag build is measured against: an in-memory sort
+// tag and 200,000 on the 16-byte DNI2 of the payslips, appending 100,000
+// payslips with every tag maintained (shared and exclusive), 20,000 shared
+// appends and replaces and a mixed run of shared updates on the 120,000
+// payslips with what their index file grows against a rebuild of the same
+// records, and the limit a tag build is measured against: an in-memory sort
 // of the same (key, record) pairs plus one sequential write of as many bytes
 // as the index file holds.
 //
 // Files go to $NODIRA_BENCH_DIR, else /dev/shm when present, else the temp folder;
 // they are removed at the end unless $NODIRA_BENCH_KEEP is set.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +42,8 @@ constexpr uint32_t kPayslips = 120000;
 constexpr uint32_t kWorkers = 120000;
 constexpr uint32_t kAppends = 100000;
 constexpr int kSeeks = 1000000;
+constexpr int kDniSeeks = 200000;
+constexpr int kSharedUpdates = 20000;
 
 std::vector<FieldSpec> hnominaFields() {
     std::vector<FieldSpec> f = {{"AnMesNum", 'C', 10, 0}, {"NifEmpre", 'C', 10, 0}, {"NumTra", 'C', 4, 0},
@@ -258,6 +264,185 @@ void BM_BuildLimit(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPayslips * 5);
 }
 
+// The 120,000 payslips with their five tags as a build leaves them, made once.
+const std::string& indexedPayslips() {
+    static std::string path = [] {
+        const std::string& p = payslipTable();
+        if (!fs::exists(benchDir() + "/HNOMINA.CDX")) {
+            OpenOptions ex;
+            ex.shared = false;
+            std::unique_ptr<Table> t;
+            must(Table::open(p, ex, &t));
+            std::vector<TagSpec> specs;
+            for (const TagDef& tag : kNominaTags) specs.push_back({tag.name, tag.expr, {}});
+            must(t->createTags(specs));
+            must(t->close());
+        }
+        return p;
+    }();
+    return path;
+}
+
+// A fresh copy of the indexed payslips under another name (opened with the
+// alias HNOMINA, which the tag expressions name).
+std::string copyOfPayslips(const std::string& name) {
+    const std::string& from = indexedPayslips();
+    const std::string to = benchDir() + "/" + name + ".DBF";
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::copy_file(benchDir() + "/HNOMINA.CDX", benchDir() + "/" + name + ".CDX",
+                  fs::copy_options::overwrite_existing);
+    return to;
+}
+
+// The index file the same records give when their tags are built again.
+uint64_t rebuiltIndexBytes(const std::string& dbfPath) {
+    const std::string copy = benchDir() + "/REBUILT.DBF";
+    fs::copy_file(dbfPath, copy, fs::copy_options::overwrite_existing);
+    fs::remove(benchDir() + "/REBUILT.CDX");
+    OpenOptions ex;
+    ex.shared = false;
+    ex.alias = "HNOMINA";
+    std::unique_ptr<Table> t;
+    must(Table::open(copy, ex, &t));
+    std::vector<TagSpec> specs;
+    for (const TagDef& tag : kNominaTags) specs.push_back({tag.name, tag.expr, {}});
+    must(t->createTags(specs));
+    must(t->close());
+    return fs::file_size(benchDir() + "/REBUILT.CDX");
+}
+
+double userSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
+}
+
+// A payslip's six fields as a clerk's shared append fills them.
+void putSixFields(Table& t, std::mt19937& rng) {
+    uint32_t emp = 1 + rng() % 500, worker = 1 + rng() % 3000, month = rng() % 36;
+    std::string anMes = std::to_string(2024 + month / 12) + num(month % 12 + 1, 2);
+    must(t.put("AnMesNum", anMes + num(emp, 4)));
+    must(t.put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A"));
+    must(t.put("NumTra", num(worker, 4)));
+    must(t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z"));
+    must(t.put("ClaveNom", num(emp, 4) + num(worker, 4)));
+    must(t.put("AnMes", anMes));
+}
+
+// A replace of the two key fields that three of the five tags hold.
+void putDniAndMonth(Table& t, std::mt19937& rng) {
+    uint32_t emp = 1 + rng() % 500, worker = 1 + rng() % 3000, month = rng() % 36;
+    must(t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z"));
+    must(t.put("AnMesNum", std::to_string(2024 + month / 12) + num(month % 12 + 1, 2) + num(emp, 4)));
+}
+
+enum class Update { Append, Replace, Delete };
+
+// One shared update as a clerk's screen makes it: locked, written, committed, unlocked.
+void sharedUpdate(Table& t, Update kind, std::mt19937& rng) {
+    bool locked = false;
+    if (kind == Update::Append) {
+        must(t.append());
+        putSixFields(t, rng);
+    } else {
+        uint32_t count = 0;
+        must(t.lastRec(&count));
+        must(t.goTo(1 + rng() % count));
+        must(t.rlock(0, &locked));
+        if (!locked) std::abort();
+        if (kind == Update::Replace)
+            putDniAndMonth(t, rng);
+        else
+            must(t.deleted() ? t.recall() : t.deleteRecord());
+    }
+    must(t.commit());
+    must(t.unlock());
+}
+
+// 20,000 shared updates of one kind (or mixed: 40% appends, 45% replaces, 15%
+// deletions) on a copy of the indexed payslips: the time, the user CPU, and
+// what the index file grew against a build of the same records' tags.
+void sharedUpdates(benchmark::State& state, int kind) {
+    uint64_t before = 0, after = 0, rebuilt = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = copyOfPayslips("HNOMINA_UPD");
+        const std::string cdx = benchDir() + "/HNOMINA_UPD.CDX";
+        before = fs::file_size(cdx);
+        std::mt19937 rng(7007);
+        state.ResumeTiming();
+        const double startCpu = userSeconds();
+        OpenOptions o;
+        o.alias = "HNOMINA";
+        std::unique_ptr<Table> t;
+        must(Table::open(path, o, &t));
+        for (int i = 0; i < kSharedUpdates; ++i) {
+            Update u = Update(kind);
+            if (kind < 0) {
+                const uint32_t pick = rng() % 100;
+                u = pick < 40 ? Update::Append : pick < 85 ? Update::Replace : Update::Delete;
+            }
+            sharedUpdate(*t, u, rng);
+        }
+        must(t->close());
+        cpu += userSeconds() - startCpu;
+        state.PauseTiming();
+        after = fs::file_size(cdx);
+        rebuilt = rebuiltIndexBytes(path);
+        state.ResumeTiming();
+    }
+    state.counters["user_cpu_s"] = cpu / double(state.iterations());
+    state.counters["index_growth_MB"] = double(after - before) / 1e6;
+    state.counters["index_over_rebuild"] = double(after) / double(rebuilt);
+    state.SetItemsProcessed(state.iterations() * kSharedUpdates);
+}
+
+void BM_SharedAppends20k(benchmark::State& state) {
+    sharedUpdates(state, int(Update::Append));
+}
+void BM_SharedReplaces20k(benchmark::State& state) {
+    sharedUpdates(state, int(Update::Replace));
+}
+void BM_SharedMixedUpdates20k(benchmark::State& state) {
+    sharedUpdates(state, -1);
+}
+
+// 200,000 exact seeks of existing DNI2 keys (16 bytes) on the 120,000 payslips.
+void BM_SeeksDni2(benchmark::State& state) {
+    static std::vector<std::string> keys;
+    const std::string& path = indexedPayslips();
+    if (keys.empty()) {
+        OpenOptions ro;
+        ro.readOnly = true;
+        std::unique_ptr<Table> t;
+        must(Table::open(path, ro, &t));
+        must(t->setOrder("DNI2"));
+        for (uint32_t r = 1; r <= kPayslips; ++r) {
+            must(t->goTo(r));
+            std::string k;
+            must(t->currentKey(&k));
+            keys.push_back(k);
+        }
+    }
+    OpenOptions o;
+    o.shared = state.range(0) != 0;
+    o.readOnly = true;
+    std::unique_ptr<Table> t;
+    must(Table::open(path, o, &t));
+    must(t->setOrder("DNI2"));
+    std::mt19937 rng(42);
+    int found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kDniSeeks; ++i) {
+            must(t->seek(keys[rng() % keys.size()]));
+            found += t->found();
+        }
+    }
+    if (found != kDniSeeks * int(state.iterations())) state.SkipWithError("a seek missed its key");
+    state.SetItemsProcessed(state.iterations() * kDniSeeks);
+}
+
 // A worker table with its 60-byte CLAVEBAJ2 tag; seeks of random existing keys.
 void BM_RandomSeeks60(benchmark::State& state) {
     static std::vector<std::string> keys;
@@ -369,6 +554,10 @@ BENCHMARK(BM_BuildLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenPayslips)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RandomSeeks60)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SeeksDni2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SharedAppends20k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SharedReplaces20k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SharedMixedUpdates20k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

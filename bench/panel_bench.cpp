@@ -2,6 +2,8 @@
 // 120,000 payslips. A selection change in the employer or the worker list
 // re-scopes the lists below it, rebuilds the payslip rows and repaints the
 // three lists. The data folder is generated once and kept in the temp folder.
+// Start-up to the painted panel, and the panel alone, on that folder and on an
+// empty one.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -11,10 +13,15 @@
 #include <QFile>
 #include <QTableView>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <string_view>
 
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
+#include "datastore/ModuleState.h"
 #include "datastore/TablePreparation.h"
 #include "kit/AppFonts.h"
 #include "kit/Application.h"
@@ -25,6 +32,8 @@
 #include "shell/Nodira.h"
 #include "shell/PanelState.h"
 #include "shell/PanelSync.h"
+#include "shell/Preparation.h"
+#include "shell/StartupSteps.h"
 
 using namespace datastore;
 using namespace shell;
@@ -114,29 +123,40 @@ void generate(const QString& folder) {
     QFile(QStringLiteral("GENERADO.OK")).open(QIODevice::WriteOnly);
 }
 
+// The generated folder of 120,000 payslips (made the first time).
+QString largeFolder() {
+    const QString folder = QDir::tempPath() + QStringLiteral("/nodira-panel-bench-120000");
+    if (!QFile::exists(folder + QStringLiteral("/GENERADO.OK"))) {
+        QDir(folder).removeRecursively();
+        std::fprintf(stderr, "generating %s ...\n", qPrintable(folder));
+        generate(folder);
+    }
+    return folder;
+}
+
+// A main window with the panel built on it and painted, as start-up leaves it.
+std::unique_ptr<kit::MainWindow> showPanel() {
+    FontNormal = kit::fontByPixels(QStringLiteral("Segoe UI"), 14);
+    FontBold = kit::fontByPixels(QStringLiteral("Segoe UI"), 14, true);
+    auto window = std::make_unique<kit::MainWindow>(AppTitle);
+    shell::moduleState().MainWindow = window.get();
+    window->resize(1000, 600);
+    window->show();
+    QApplication::processEvents();
+    QZPRINCIPAL();
+    QApplication::processEvents();
+    return window;
+}
+
 // The panel on the generated folder, built once for all benchmarks.
 struct Panel {
     std::unique_ptr<kit::MainWindow> window;
 
     Panel() {
-        const QString folder = QDir::tempPath() + QStringLiteral("/nodira-panel-bench-120000");
-        if (!QFile::exists(folder + QStringLiteral("/GENERADO.OK"))) {
-            QDir(folder).removeRecursively();
-            std::fprintf(stderr, "generating %s ...\n", qPrintable(folder));
-            generate(folder);
-        }
-        QDir::setCurrent(folder);
+        QDir::setCurrent(largeFolder());
         Database::setDeletedHidden(true);
         if (!QZPREPARAFICHEROS()) std::abort();
-        FontNormal = kit::fontByPixels(QStringLiteral("Segoe UI"), 14);
-        FontBold = kit::fontByPixels(QStringLiteral("Segoe UI"), 14, true);
-        window = std::make_unique<kit::MainWindow>(AppTitle);
-        shell::moduleState().MainWindow = window.get();
-        window->resize(1000, 600);
-        window->show();
-        QApplication::processEvents();
-        QZPRINCIPAL();
-        QApplication::processEvents();
+        window = showPanel();
     }
     static Panel& get() {
         static Panel panel;
@@ -150,6 +170,106 @@ void repaintLists() {
           shell::moduleState().PayslipBrowse.data()})
         browse->view()->viewport()->repaint();
 }
+
+// Start-up as MAIN makes it up to the painted panel, without its event loop:
+// the tables prepared (unless asked not to), the main window with its menu
+// shown, the panel and the day's note painted.
+std::unique_ptr<kit::MainWindow> startToPanel(shell::StartupSteps& steps, bool withPreparation) {
+    if (withPreparation) {
+        Database::closeAll();
+        steps.readSiblingFolder();
+        if (!steps.startupReindex() || !steps.prepareTables()) std::abort();
+    }
+    FontNormal = kit::uiFont(14, false);
+    FontBold = kit::uiFont(14, true);
+    FontBand = kit::uiFont(22, true);
+    auto window = std::make_unique<kit::MainWindow>(AppTitle);
+    window->setBackground(QColor(240, 242, 245));
+    window->resize(1000, 600);
+    window->setMenuBar(steps.menu());
+    shell::moduleState().MainWindow = window.get();
+    window->show();
+    QApplication::processEvents();
+    steps.mainPanel();
+    steps.todaysNote();
+    QApplication::processEvents();
+    return window;
+}
+
+// The data folder of a start-up benchmark: arg 1 the 120,000 payslips, arg 0
+// an empty folder (its tables made by the first start).
+QString startupFolder(const benchmark::State& state) {
+    if (state.range(0) != 0) return largeFolder();
+    const QString folder = QDir::tempPath() + QStringLiteral("/nodira-panel-bench-empty");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Start-up in this process, repeated (arg as startupFolder), or the main
+// window and the panel alone on tables already open. Run before the other
+// benchmarks; each leaves no window and no table behind.
+void startup(benchmark::State& state, bool withPreparation) {
+    QDir::setCurrent(startupFolder(state));
+    Database::setDeletedHidden(true);
+    shell::installProgramPreparation();
+    shell::StartupSteps& steps = *shell::moduleState().startupSteps;
+    if (!QZPREPARAFICHEROS()) std::abort();
+    for (auto _ : state) {
+        auto window = startToPanel(steps, withPreparation);
+        state.PauseTiming();
+        window.reset();
+        shell::moduleState().MainWindow = nullptr;
+        state.ResumeTiming();
+    }
+    Database::closeAll();
+    datastore::resetModuleState();
+}
+
+void BM_StartupToPanel(benchmark::State& state) {
+    startup(state, true);
+}
+BENCHMARK(BM_StartupToPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PanelAlone(benchmark::State& state) {
+    startup(state, false);
+}
+BENCHMARK(BM_PanelAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The start-up a clerk waits for: a new process of this program, from its
+// start (Qt, fonts, the tables) to the painted panel, and its exit.
+int startOnceChild(int argc, char** argv) {
+    kit::Application app(argc, argv);
+    QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+    Database::setDeletedHidden(true);
+    shell::installProgramPreparation();
+    auto window = startToPanel(*shell::moduleState().startupSteps, true);
+    window.reset();
+    shell::moduleState().MainWindow = nullptr;
+    Database::closeAll();
+    return 0;
+}
+
+bool runChild(const QString& folder) {
+    const QByteArray path = folder.toLocal8Bit();
+    char self[] = "/proc/self/exe", mode[] = "--start-once";
+    char* args[] = {self, mode, const_cast<char*>(path.constData()), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, self, nullptr, nullptr, args, environ) != 0) return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ProcessStartToPanel(benchmark::State& state) {
+    const QString folder = startupFolder(state);
+    if (!runChild(folder)) state.SkipWithError("the first start failed");  // makes the empty folder's tables
+    for (auto _ : state)
+        if (!runChild(folder)) {
+            state.SkipWithError("a start failed");
+            break;
+        }
+}
+BENCHMARK(BM_ProcessStartToPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A new employer selected: the change action re-scopes workers and payslips.
 void BM_EmployerSelectionChange(benchmark::State& state) {
@@ -216,6 +336,7 @@ BENCHMARK(BM_RestoreAfterAction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::string_view(argv[1]) == "--start-once") return startOnceChild(argc, argv);
     kit::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -246,10 +246,11 @@ Status CdxTag::buildTree(const KeyList& keys, uint32_t* rootOut) {
     Status s;
     const size_t n = keys.size();
     if (n == 0) {
-        Node root;
+        FlatNode root;
+        root.reset(keyLen_);
         root.attr = kAttrRoot | kAttrLeaf;
         uint32_t off;
-        if (!(s = file_->allocPage(&off)) || !(s = writeNode(off, root))) return s;
+        if (!(s = file_->allocPage(&off)) || !(s = writeFlat(off, root))) return s;
         *rootOut = off;
         return s;
     }

@@ -33,19 +33,35 @@ static bool before(const CdxTag& t, std::string_view key, uint32_t recno, const 
     return false;
 }
 
-static bool before(const CdxTag& t, const NodeEntry& e, const DescentTarget& target) {
-    return before(t, e.key, e.recno, target);
+// The first entry of the leaf from `from` on that is not before the target:
+// a binary search where the leaf's keys are known to be in order (checked
+// when it was read), else entry by entry.
+static size_t firstNotBefore(const CdxTag& t, const FlatNode& leaf, size_t from,
+                             const DescentTarget& target) {
+    if (!t.orderKnown()) {
+        while (from < leaf.size() && before(t, leaf.key(from), leaf.recno(from), target)) ++from;
+        return from;
+    }
+    size_t lo = from, hi = leaf.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (before(t, leaf.key(mid), leaf.recno(mid), target))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 void IndexCursor::setFromLeaf() {
     valid_ = true;
-    key_ = leaf_.entries[index_].key;
-    recno_ = leaf_.entries[index_].recno;
+    key_.assign(leaf_.key(index_));
+    recno_ = leaf_.recno(index_);
     generation_ = tag_->file().generation();
 }
 
 Status IndexCursor::loadLeaf(uint32_t offset) {
-    Status s = tag_->readNode(offset, &leaf_);
+    Status s = tag_->readFlat(offset, &leaf_);
     if (!s) return s;
     if (!leaf_.isLeaf())
         return tag_->file().corruption("tag " + tag_->name() + ": leaf chain reaches an interior page");
@@ -62,10 +78,10 @@ Status IndexCursor::hop(bool right) {
         hops_ = 0;
         haveEdge_ = false;
     }
-    if (!leaf_.entries.empty()) {
-        const NodeEntry& e = right ? leaf_.entries.back() : leaf_.entries.front();
-        edgeKey_ = e.key;
-        edgeRecno_ = e.recno;
+    if (!leaf_.empty()) {
+        const size_t edge = right ? leaf_.size() - 1 : 0;
+        edgeKey_.assign(leaf_.key(edge));
+        edgeRecno_ = leaf_.recno(edge);
         haveEdge_ = true;
     }
     const uint32_t from = leafOffset_;
@@ -76,16 +92,16 @@ Status IndexCursor::hop(bool right) {
     else if ((s = loadLeaf(to)) && (right ? leaf_.left : leaf_.right) != from)
         s = file.corruption(who + "page " + std::to_string(to) + " does not link back to page " +
                             std::to_string(from));
-    if (s && haveEdge_ && !leaf_.entries.empty() && tag_->orderKnown()) {
-        const NodeEntry& e = right ? leaf_.entries.front() : leaf_.entries.back();
-        const int c = tag_->compareEntries(e.key, e.recno, edgeKey_, edgeRecno_);
+    if (s && haveEdge_ && !leaf_.empty() && tag_->orderKnown()) {
+        const size_t edge = right ? 0 : leaf_.size() - 1;
+        const int c = tag_->compareEntries(leaf_.key(edge), leaf_.recno(edge), edgeKey_, edgeRecno_);
         if (right ? c <= 0 : c >= 0)
             s = file.corruption(who + "keys out of order at page " + std::to_string(to));
     }
     if (!s) {
         valid_ = false;
         leafOffset_ = kNoPage;
-        leaf_ = Node();
+        leaf_.reset(tag_->keyLen());
     }
     return s;
 }
@@ -156,30 +172,25 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
             offset = getBE32(page + 12 + size_t(i) * step + size_t(keyLen) + 4);
             continue;
         }
-        if (!(s = tag.readNode(offset, &leaf_))) return s;
-        const auto& e = leaf_.entries;
+        if (!(s = tag.readFlat(offset, &leaf_))) return s;
+        const size_t n = leaf_.size();
         if (leaf_.left == offset || leaf_.right == offset) return bad("it links to itself");
-        if (named && !e.empty() && (e.back().key != namedKey || e.back().recno != namedRecno))
+        if (named && n > 0 && (leaf_.key(n - 1) != namedKey || leaf_.recno(n - 1) != namedRecno))
             return bad("its last key is not the one its parent names");
         if ((leftmost && leaf_.left != kNoPage) || (rightmost && leaf_.right != kNoPage))
             return bad("the tag's first or last leaf has a sibling beyond it");
-        size_t i = 0;
-        if (target.mode == Mode::Last)
-            i = e.empty() ? 0 : e.size() - 1;
-        else
-            while (i < e.size() && before(tag, e[i], target)) ++i;
         leafOffset_ = offset;
         if (target.mode == Mode::Last) {
-            index_ = i;
-            *found = !e.empty();
+            index_ = n == 0 ? 0 : n - 1;
+            *found = n > 0;
             return s;
         }
+        size_t i = firstNotBefore(tag, leaf_, 0, target);
         // Past this leaf's end: continue in the right siblings.
-        while (i >= leaf_.entries.size()) {
+        while (i >= leaf_.size()) {
             if (leaf_.right == kNoPage) return s;
             if (!(s = hop(true))) return s;
-            i = 0;
-            while (i < leaf_.entries.size() && before(tag, leaf_.entries[i], target)) ++i;
+            i = firstNotBefore(tag, leaf_, 0, target);
         }
         index_ = i;
         *found = true;
@@ -232,11 +243,10 @@ Status IndexCursor::last() {
     }
     if (!found) {
         if (!(s = descend({}, 0, false, true))) return s;
-        while (s && !valid_ && leaf_.entries.empty() &&
-               leaf_.left != kNoPage) {  // tolerate an empty last leaf
+        while (s && !valid_ && leaf_.empty() && leaf_.left != kNoPage) {  // tolerate an empty last leaf
             if (!(s = hop(false))) return s;
-            if (!leaf_.entries.empty()) {
-                index_ = leaf_.entries.size() - 1;
+            if (!leaf_.empty()) {
+                index_ = leaf_.size() - 1;
                 setFromLeaf();
             }
         }
@@ -247,7 +257,7 @@ Status IndexCursor::last() {
 
 Status IndexCursor::stepRight() {
     ++index_;
-    while (index_ >= leaf_.entries.size()) {
+    while (index_ >= leaf_.size()) {
         if (leaf_.right == kNoPage) {
             valid_ = false;
             return Status::ok();
@@ -266,7 +276,7 @@ Status IndexCursor::stepLeft() {
             return Status::ok();
         }
         if (Status s = hop(false); !s) return s;
-        index_ = leaf_.entries.size();
+        index_ = leaf_.size();
     }
     --index_;
     setFromLeaf();
@@ -278,10 +288,10 @@ Status IndexCursor::stepLeft() {
 Status IndexCursor::relocate(bool* exact) {
     *exact = true;
     if (generation_ == tag_->file().generation()) return Status::ok();
-    std::string key = key_;
-    uint32_t recno = recno_;
-    Status s = descend(key, recno, false, false);
-    *exact = s && valid_ && recno_ == recno && key_ == key;
+    relocateKey_ = key_;  // key_ changes on the way
+    const uint32_t recno = recno_;
+    Status s = descend(relocateKey_, recno, false, false);
+    *exact = s && valid_ && recno_ == recno && key_ == relocateKey_;
     return s;
 }
 

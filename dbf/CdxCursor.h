@@ -7,6 +7,10 @@
 // write seen by refreshIfChanged(), or a local insert/delete) the cursor finds
 // its (key, recno) again by itself.
 //
+// Seeks and walks allocate nothing once the cursor's buffers have grown: the
+// interior pages are searched as they lie in the cache, the leaf is decoded
+// into fixed-width keys, and keys are compared on their bytes.
+//
 // A damaged tree is reported as corruption, never walked for ever: a leaf
 // reached by a sibling link must link back, keys must keep rising across
 // leaves, and a run of hops in one direction since the last descent cannot be
@@ -68,8 +72,9 @@ private:
     uint32_t recno_ = 0;
     uint64_t generation_ = 0;
     uint32_t leafOffset_ = cdx::kNoPage;
-    cdx::Node leaf_;
+    cdx::FlatNode leaf_;  // decoded into the same buffers leaf after leaf
     size_t index_ = 0;
+    std::string relocateKey_;
     // The run of hops since the last descent: its direction, its length and
     // the last entry passed (to see that keys keep their order across leaves).
     bool hopRight_ = true;

@@ -97,7 +97,7 @@ Status CdxFile::discardChanges() {
 // Drops the cache and reads the header, the directory and the tags again.
 Status CdxFile::reload(uint32_t head) {
     Status s;
-    cache_.clear();
+    dropCache();
     ordered_.clear();
     ++generation_;
     freeHead_ = diskFreeHead_ = head;
@@ -146,20 +146,49 @@ CdxTag* CdxFile::tag(std::string_view name) const {
     return nullptr;
 }
 
-Status CdxFile::readPage(uint32_t offset, const uint8_t** page) {
+Status CdxFile::readUncachedPage(uint32_t offset, const uint8_t** page) {
     if (offset % kPageLen != 0 || uint64_t(offset) + kPageLen > fileEnd_)
         return corruption("page offset " + std::to_string(offset) + " outside the file");
-    auto it = cache_.find(offset);
-    if (it == cache_.end()) {
-        std::vector<uint8_t> buf(kPageLen, 0);
-        size_t got = 0;
-        Status s = file_->read(offset, buf.data(), kPageLen, &got);
-        if (!s) return s;
-        if (got != kPageLen) return corruption("page " + std::to_string(offset) + " cut short");
-        it = cache_.emplace(offset, std::move(buf)).first;
+    if (uint8_t* cached = cachedPage(offset)) {
+        *page = cached;
+        return Status::ok();
     }
-    *page = it->second.data();
+    // The pages after it come with it in one read: a tag's pages mostly
+    // follow one another (its first leaves follow its header), so a walk
+    // through pages not yet read reads the file in blocks. Read in the same
+    // session, they are as current as the page asked for; a page already
+    // cached (changed here, maybe) is kept.
+    uint8_t buf[kReadAheadPages * kPageLen];
+    const size_t want = size_t(std::min<uint64_t>(kReadAheadPages * kPageLen, fileEnd_ - offset));
+    size_t got = 0;
+    Status s = file_->read(offset, buf, want, &got);
+    if (!s) return s;
+    if (got < kPageLen) return corruption("page " + std::to_string(offset) + " cut short");
+    for (size_t at = 0; at + kPageLen <= got; at += kPageLen) {
+        const uint32_t off = offset + uint32_t(at);
+        if (at == 0 || !cachedPage(off)) std::memcpy(cacheSlot(off), buf + at, kPageLen);
+    }
+    *page = cachedPage(offset);
     return Status::ok();
+}
+
+uint8_t* CdxFile::cacheSlot(uint32_t offset) {
+    const size_t page = offset / kPageLen;
+    if (page >= cache_.size()) cache_.resize(std::max<size_t>(page + 1, fileEnd_ / kPageLen), nullptr);
+    if (!cache_[page]) {
+        if (blockPagesUsed_ == kBlockPages) {
+            cacheBlocks_.emplace_back(new uint8_t[kBlockPages * kPageLen]);
+            blockPagesUsed_ = 0;
+        }
+        cache_[page] = cacheBlocks_.back().get() + blockPagesUsed_++ * kPageLen;
+    }
+    return cache_[page];
+}
+
+void CdxFile::dropCache() {
+    cache_.clear();
+    cacheBlocks_.clear();
+    blockPagesUsed_ = kBlockPages;
 }
 
 void CdxFile::setOrderChecked(uint32_t offset) {
@@ -172,8 +201,7 @@ Status CdxFile::writePage(uint32_t offset, const uint8_t* page) {
     if (readOnly_) return Status::fail(EG_READONLY, EDBF_READONLY, 0, fileName());
     if (offset % kPageLen != 0 || uint64_t(offset) + kPageLen > fileEnd_)
         return corruption("write outside the file at " + std::to_string(offset));
-    auto& buf = cache_[offset];
-    buf.assign(page, page + kPageLen);
+    std::memcpy(cacheSlot(offset), page, kPageLen);
     dirty_[offset] = true;
     if (offset / kPageLen < ordered_.size()) ordered_[offset / kPageLen] = false;
     return Status::ok();
@@ -240,8 +268,9 @@ Status CdxFile::flush(bool bumpCounter, bool syncFile) {
         (void)flag;
         if (!run.empty() && offset != runStart + run.size() && !(s = writeRun())) return s;
         if (run.empty()) runStart = offset;
-        const auto& page = cache_[offset];
-        run.insert(run.end(), page.begin(), page.end());
+        const uint8_t* page = cachedPage(offset);
+        assert(page && "a page written is in the cache");
+        run.insert(run.end(), page, page + kPageLen);
         if (run.size() >= (1u << 20) && !(s = writeRun())) return s;
     }
     if (!(s = writeRun())) return s;
@@ -251,8 +280,7 @@ Status CdxFile::flush(bool bumpCounter, bool syncFile) {
     putLE32(b, freeHead_);
     putBE32(b + 4, counter);
     if (!(s = file_->write(4, b, 8))) return s;
-    auto it = cache_.find(0);
-    if (it != cache_.end()) std::memcpy(it->second.data() + 4, b, 8);
+    if (uint8_t* header = cachedPage(0)) std::memcpy(header + 4, b, 8);
     if (syncFile && !(s = file_->sync())) return s;
     counter_ = diskCounter_ = counter;
     diskFreeHead_ = freeHead_;

@@ -24,7 +24,9 @@
 // Opening checks what is cheap (each tag's root page and its children's
 // offsets); the rest is checked as it is met: key order inside every page read,
 // sibling links that point back, walks no longer than the file's pages.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "dbf/CdxPage.h"
+#include "dbf/Collation.h"
 #include "dbf/FileSeam.h"
 #include "dbf/KeyExpr.h"
 #include "dbf/Status.h"
@@ -108,10 +111,16 @@ public:
     bool inScope(std::string_view key) const;
 
     // Key maintenance (the table calls these at go-cold). key must be keyLen
-    // bytes (it is cut or padded otherwise). Leaves split and merge as needed.
+    // bytes (it is cut or padded otherwise). A full page first shares its
+    // entries with a sibling that has room, else two pages become three (a
+    // key added past the last one of its level gets a page of its own); a page
+    // left half empty merges with its siblings when they fit in one page less.
     Status insertKey(std::string_view key, uint32_t recno);
     // *found (optional) tells whether the pair was there; a missing pair is not an error.
     Status deleteKey(std::string_view key, uint32_t recno, bool* found = nullptr);
+    // A record's key changed from oldKey to newKey: deleteKey and insertKey,
+    // with one page written when the new key stays in the old key's leaf.
+    Status replaceKey(std::string_view oldKey, std::string_view newKey, uint32_t recno);
     Status containsKey(std::string_view key, uint32_t recno, bool* found);
 
     // Number of keys within the scopes whose record passes visible (all when
@@ -129,10 +138,23 @@ public:
     // Internal (used by IndexCursor and the file): compare of two keys of this tag.
     // Key order is only known for a tag whose expression is evaluated here.
     bool orderKnown() const { return opaqueReason_.empty(); }
-    int compareKeys(std::string_view a, std::string_view b) const;
-    int compareEntries(std::string_view ka, uint32_t ra, std::string_view kb, uint32_t rb) const;
+    int compareKeys(std::string_view a, std::string_view b) const {
+        if (keyType_ == KeyType::Character) return collation::compare(a, b);
+        const size_t n = std::min(a.size(), b.size());
+        const int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+        if (c != 0 || a.size() == b.size()) return c;
+        return a.size() < b.size() ? -1 : 1;
+    }
+    int compareEntries(std::string_view ka, uint32_t ra, std::string_view kb, uint32_t rb) const {
+        const int c = compareKeys(ka, kb);
+        if (c != 0) return c;
+        return ra < rb ? -1 : (ra > rb ? 1 : 0);
+    }
     // Prefix compare of a stored key with a seek/scope value.
-    int comparePrefix(std::string_view key, std::string_view value) const;
+    int comparePrefix(std::string_view key, std::string_view value) const {
+        if (value.size() > size_t(keyLen_)) value = value.substr(0, size_t(keyLen_));
+        return compareKeys(key.substr(0, std::min(key.size(), value.size())), value);
+    }
     std::string normalizeKey(std::string_view key) const;
 
 private:
@@ -141,25 +163,46 @@ private:
     friend class CdxTree;
     CdxTag(CdxFile* file, std::string name, uint32_t headerOffset);
 
+    // A page on the way from the root to a leaf, decoded; the buffers of the
+    // steps are kept from one descent to the next.
     struct PathStep {
-        uint32_t offset;
-        cdx::Node node;
-        size_t index;  // entry followed (interior) or position found (leaf)
+        uint32_t offset = 0;
+        cdx::FlatNode node;
+        size_t index = 0;  // entry followed (interior) or position found (leaf)
     };
+    // Consecutive pages of one level under one parent, taken together to
+    // share their entries out again.
+    struct Group;
     Status loadHeader();
     Status checkRoot(uint32_t root);
     Status root(uint32_t* out);
     Status setRoot(uint32_t offset);
     Status writeCheck();
     Status readCheck() const;
+    // Every page of the tree is read through readFlat, which checks the order
+    // of its keys once per reading; readNode gives the same as plain entries.
+    Status readFlat(uint32_t offset, cdx::FlatNode* node);
     Status readNode(uint32_t offset, cdx::Node* node);
-    Status writeNode(uint32_t offset, const cdx::Node& node);
+    Status writeFlat(uint32_t offset, const cdx::FlatNode& node);
+    std::string who() const;
     // Sets a sibling link that must still point at expected (damage is not spread).
     Status setLink(uint32_t offset, bool right, uint32_t value, uint32_t expected);
-    Status descendTo(std::string_view key, uint32_t recno, std::vector<PathStep>* path);
-    bool fits(const cdx::Node& node) const;
-    Status fixLevel(std::vector<PathStep>& path, size_t level);
-    Status shrinkLevel(std::vector<PathStep>& path, size_t level);
+    // Fills path_ from the root to the leaf where (key, recno) is or belongs.
+    Status descendTo(std::string_view key, uint32_t recno);
+    bool leafHolds(const PathStep& leaf, std::string_view key, uint32_t recno) const;
+    void normalizeInto(std::string_view key, std::string* out) const;
+    Status insertNormalized(uint32_t recno);
+    int usedBytes(const cdx::FlatNode& node) const;
+    int capacity(const cdx::FlatNode& node) const;
+    bool fits(const cdx::FlatNode& node) const { return usedBytes(node) <= capacity(node); }
+    Status fixLevel(size_t level, size_t insertedAt);
+    Status propagateLast(size_t level);
+    Status overflow(size_t level, size_t insertedAt);
+    Status shrinkLevel(size_t level);
+    Status collapseRoot();
+    Status loadSibling(size_t level, bool right, cdx::FlatNode* sibling, uint32_t* offset);
+    bool cutsFor(const cdx::FlatNode& entries, size_t pieces, std::vector<size_t>* cuts) const;
+    Status shareOut(size_t level, Group& group, size_t pieces, size_t insertedAt);
     Status buildTree(const KeyList& keys, uint32_t* root);
 
     CdxFile* file_;
@@ -175,6 +218,13 @@ private:
     std::string opaqueReason_;
     std::optional<std::string> scopeTop_;
     std::optional<std::string> scopeBottom_;
+    // Key maintenance's pages: the last descent (depth_ steps of path_ in use)
+    // and the buffers for siblings and their entries taken together.
+    std::vector<PathStep> path_;
+    size_t depth_ = 0;
+    cdx::FlatNode sibling_[2];
+    cdx::FlatNode combined_;
+    std::string oldKey_, newKey_;  // the keys of the change, cut or padded
 };
 
 class CdxFile {
@@ -224,7 +274,14 @@ public:
     Status check();
 
     // Page access for the trees (internal).
-    Status readPage(uint32_t offset, const uint8_t** page);
+    Status readPage(uint32_t offset, const uint8_t** page) {
+        if (offset % cdx::kPageLen == 0 && uint64_t(offset) + cdx::kPageLen <= fileEnd_)
+            if (const uint8_t* cached = cachedPage(offset)) {
+                *page = cached;
+                return Status::ok();
+            }
+        return readUncachedPage(offset, page);
+    }
     Status writePage(uint32_t offset, const uint8_t* page);
     Status allocPage(uint32_t* offset);
     Status freePage(uint32_t offset);
@@ -256,7 +313,20 @@ private:
     uint32_t diskFreeHead_ = 0;  // bytes 4..11 as last read or written
     uint32_t diskCounter_ = 0;
     uint64_t generation_ = 1;
-    std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;  // element addresses stay valid
+    // The cached pages by page number (null: not read), held in blocks of
+    // pages; a page keeps its address until the cache is dropped.
+    std::vector<uint8_t*> cache_;
+    std::vector<std::unique_ptr<uint8_t[]>> cacheBlocks_;
+    size_t blockPagesUsed_ = kBlockPages;
+    uint8_t* cachedPage(uint32_t offset) const {
+        const size_t page = offset / cdx::kPageLen;
+        return page < cache_.size() ? cache_[page] : nullptr;
+    }
+    uint8_t* cacheSlot(uint32_t offset);
+    void dropCache();
+    static constexpr uint32_t kReadAheadPages = 8;
+    static constexpr size_t kBlockPages = 64;
+    Status readUncachedPage(uint32_t offset, const uint8_t** page);
     std::map<uint32_t, bool> dirty_;
     std::vector<bool> ordered_;  // by page number
     std::unique_ptr<CdxTag> directory_;

@@ -1,28 +1,10 @@
 #include "dbf/CdxPage.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace dbf::cdx {
-
-uint16_t getLE16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t getLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint32_t getBE32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-void putLE16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void putLE32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void putBE32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
-}
 
 namespace {
 
@@ -36,25 +18,31 @@ uint32_t maskOf(int bits) {
     return bits >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << bits) - 1;
 }
 
-int trailCount(const std::string& key, int keyLen, uint8_t pad) {
+int trailCount(const char* key, int keyLen, uint8_t pad) {
     int t = 0;
-    while (t < keyLen && uint8_t(key[size_t(keyLen - 1 - t)]) == pad) ++t;
+    while (t < keyLen && uint8_t(key[keyLen - 1 - t]) == pad) ++t;
     return t;
 }
 
 // Leading bytes shared with the previous (fully decoded) key, limited so that
 // this key's trailing pad bytes are not counted, as the runtime's DBFCDX
 // writes them. Re-encoding one of its pages therefore never needs more room.
-int dupCount(const std::string& prev, const std::string& key, int trail, int keyLen) {
-    int limit = keyLen - trail;
+int dupCount(const char* prev, const char* key, int trail, int keyLen) {
+    const int limit = keyLen - trail;
     int d = 0;
-    while (d < limit && prev[size_t(d)] == key[size_t(d)]) ++d;
+    while (d < limit && prev[d] == key[d]) ++d;
     return d;
 }
 
 bool fail(std::string* why, const char* msg) {
     if (why) *why = msg;
     return false;
+}
+
+uint32_t highestRecno(const FlatNode& node, size_t begin, size_t end) {
+    uint32_t maxRec = 0;
+    for (size_t i = begin; i < end; ++i) maxRec = std::max(maxRec, node.recno(i));
+    return maxRec;
 }
 
 }  // namespace
@@ -72,110 +60,157 @@ LeafGeometry leafGeometry(int keyLen, uint32_t maxRecno) {
     return g;
 }
 
-int leafBytesNeeded(const std::vector<NodeEntry>& e, size_t begin, size_t end, int keyLen, uint8_t pad) {
-    uint32_t maxRec = 0;
-    for (size_t i = begin; i < end; ++i)
-        if (e[i].recno > maxRec) maxRec = e[i].recno;
-    LeafGeometry g = leafGeometry(keyLen, maxRec);
+void FlatNode::reset(int keyLen) {
+    keyLen_ = keyLen;
+    keys_.clear();
+    recnos_.clear();
+    children_.clear();
+}
+
+void FlatNode::insert(size_t at, std::string_view key, uint32_t recno, uint32_t child) {
+    assert(key.size() == size_t(keyLen_) && at <= size());
+    keys_.insert(keys_.begin() + long(at * size_t(keyLen_)), key.begin(), key.end());
+    recnos_.insert(recnos_.begin() + long(at), recno);
+    children_.insert(children_.begin() + long(at), child);
+}
+
+void FlatNode::erase(size_t at) {
+    assert(at < size());
+    const auto k = keys_.begin() + long(at * size_t(keyLen_));
+    keys_.erase(k, k + keyLen_);
+    recnos_.erase(recnos_.begin() + long(at));
+    children_.erase(children_.begin() + long(at));
+}
+
+void FlatNode::replaceRange(size_t first, size_t count, const FlatNode& other, size_t begin, size_t end) {
+    assert(other.keyLen_ == keyLen_ && first + count <= size() && begin <= end && end <= other.size());
+    const size_t len = size_t(keyLen_);
+    const auto k = keys_.begin() + long(first * len);
+    keys_.erase(k, k + long(count * len));
+    keys_.insert(keys_.begin() + long(first * len), other.keys_.begin() + long(begin * len),
+                 other.keys_.begin() + long(end * len));
+    recnos_.erase(recnos_.begin() + long(first), recnos_.begin() + long(first + count));
+    recnos_.insert(recnos_.begin() + long(first), other.recnos_.begin() + long(begin),
+                   other.recnos_.begin() + long(end));
+    children_.erase(children_.begin() + long(first), children_.begin() + long(first + count));
+    children_.insert(children_.begin() + long(first), other.children_.begin() + long(begin),
+                     other.children_.begin() + long(end));
+}
+
+void FlatNode::setEntry(size_t i, std::string_view key, uint32_t recno) {
+    assert(key.size() == size_t(keyLen_) && i < size());
+    std::memcpy(keys_.data() + i * size_t(keyLen_), key.data(), key.size());
+    recnos_[i] = recno;
+}
+
+void FlatNode::append(const FlatNode& other, size_t begin, size_t end) {
+    replaceRange(size(), 0, other, begin, end);
+}
+
+int leafBytes(const FlatNode& node, size_t begin, size_t end, uint8_t pad) {
+    const LeafGeometry g = leafGeometry(node.keyLen(), highestRecno(node, begin, end));
+    const int keyLen = node.keyLen();
     int total = 0;
     for (size_t i = begin; i < end; ++i) {
-        int trail = trailCount(e[i].key, keyLen, pad);
-        int dup = i == begin ? 0 : dupCount(e[i - 1].key, e[i].key, trail, keyLen);
+        const char* key = node.key(i).data();
+        const int trail = trailCount(key, keyLen, pad);
+        const int dup = i == begin ? 0 : dupCount(node.key(i - 1).data(), key, trail, keyLen);
         total += g.reqByte + keyLen - dup - trail;
     }
     return total;
 }
 
-bool decodeNode(const uint8_t* page, int keyLen, uint8_t pad, Node* out, std::string* why) {
+bool decodeFlat(const uint8_t* page, int keyLen, uint8_t pad, FlatNode* out, std::string* why) {
     out->attr = getLE16(page);
     out->left = getLE32(page + 4);
     out->right = getLE32(page + 8);
-    out->entries.clear();
-    int n = getLE16(page + 2);
+    out->keyLen_ = keyLen;
+    out->storedFree = out->actualFree = 0;
+    const int n = getLE16(page + 2);
     if (keyLen < 1 || keyLen > kMaxKeyLen) return fail(why, "bad key length");
     if (out->attr > 3) return fail(why, "bad node attribute");
+    const size_t len = size_t(keyLen);
     if (!out->isLeaf()) {
-        int step = keyLen + 8;
         if (n > interiorCapacity(keyLen)) return fail(why, "interior key count out of range");
-        out->entries.resize(size_t(n));
-        for (int i = 0; i < n; ++i) {
+        out->keys_.resize(size_t(n) * len);
+        out->recnos_.resize(size_t(n));
+        out->children_.resize(size_t(n));
+        const size_t step = len + 8;
+        for (size_t i = 0; i < size_t(n); ++i) {
             const uint8_t* p = page + 12 + i * step;
-            NodeEntry& e = out->entries[size_t(i)];
-            e.key.assign(reinterpret_cast<const char*>(p), size_t(keyLen));
-            e.recno = getBE32(p + keyLen);
-            e.child = getBE32(p + keyLen + 4);
+            std::memcpy(out->keys_.data() + i * len, p, len);
+            out->recnos_[i] = getBE32(p + len);
+            out->children_[i] = getBE32(p + len + 4);
         }
         return true;
     }
-    int reqByte = page[23], rnBits = page[20], dcBits = page[21], tcBits = page[22];
+    const int reqByte = page[23], rnBits = page[20], dcBits = page[21], tcBits = page[22];
     if (reqByte < 1 || reqByte > 8 || rnBits + dcBits + tcBits > 8 * reqByte || rnBits < 1 || rnBits > 32 ||
         dcBits > 16 || tcBits > 16)
         return fail(why, "bad leaf bit layout");
     if (n * reqByte > kLeafSpace) return fail(why, "leaf key count out of range");
-    uint32_t dcMask = maskOf(dcBits), tcMask = maskOf(tcBits), rnMask = maskOf(rnBits);
+    const uint64_t dcMask = maskOf(dcBits), tcMask = maskOf(tcBits), rnMask = maskOf(rnBits);
     int keyEnd = int(kPageLen);  // stored key bytes grow downward from here
-    int entriesEnd = 24 + n * reqByte;
-    out->entries.resize(size_t(n));  // keeps the strings' capacity when a node is decoded again
-    for (int i = 0; i < n; ++i) {
+    const int entriesEnd = 24 + n * reqByte;
+    out->keys_.resize(size_t(n) * len);
+    out->recnos_.resize(size_t(n));
+    out->children_.assign(size_t(n), 0);
+    char* key = out->keys_.data();
+    for (int i = 0; i < n; ++i, key += len) {
         const uint8_t* p = page + 24 + i * reqByte;
         uint64_t v = 0;
         for (int b = reqByte - 1; b >= 0; --b) v = (v << 8) | p[b];
-        uint32_t recno = uint32_t(v & rnMask);
-        int dup = int((v >> rnBits) & dcMask);
-        int trail = int((v >> (rnBits + dcBits)) & tcMask);
+        const int dup = int((v >> rnBits) & dcMask);
+        const int trail = int((v >> (rnBits + dcBits)) & tcMask);
         if (dup > keyLen || trail > keyLen || dup + trail > keyLen)
             return fail(why, "leaf counts exceed the key length");
         if (i == 0 && dup > 0) return fail(why, "first leaf key has a duplicate count");
-        int stored = keyLen - dup - trail;
+        const int stored = keyLen - dup - trail;
         keyEnd -= stored;
         if (keyEnd < entriesEnd) return fail(why, "leaf key bytes overlap the entries");
-        NodeEntry& e = out->entries[size_t(i)];
-        e.key.resize(size_t(keyLen));
-        if (dup > 0) std::memcpy(e.key.data(), out->entries[size_t(i) - 1].key.data(), size_t(dup));
-        std::memcpy(e.key.data() + dup, page + keyEnd, size_t(stored));
-        std::memset(e.key.data() + dup + stored, pad, size_t(trail));
-        e.recno = recno;
-        e.child = 0;
+        if (dup > 0) std::memcpy(key, key - len, size_t(dup));
+        std::memcpy(key + dup, page + keyEnd, size_t(stored));
+        std::memset(key + dup + stored, pad, size_t(trail));
+        out->recnos_[size_t(i)] = uint32_t(v & rnMask);
     }
     out->storedFree = getLE16(page + 12);
     out->actualFree = kLeafSpace - n * reqByte - (int(kPageLen) - keyEnd);
     return true;
 }
 
-bool encodeNode(const Node& node, int keyLen, uint8_t pad, uint8_t* page) {
+bool encodeFlat(const FlatNode& node, uint8_t pad, uint8_t* page) {
     std::memset(page, 0, kPageLen);
     putLE16(page, node.attr);
-    putLE16(page + 2, uint16_t(node.entries.size()));
+    putLE16(page + 2, uint16_t(node.size()));
     putLE32(page + 4, node.left);
     putLE32(page + 8, node.right);
-    const auto& e = node.entries;
+    const int keyLen = node.keyLen();
+    const size_t len = size_t(keyLen);
     if (!node.isLeaf()) {
-        if (int(e.size()) > interiorCapacity(keyLen)) return false;
-        int step = keyLen + 8;
-        for (size_t i = 0; i < e.size(); ++i) {
-            uint8_t* p = page + 12 + i * size_t(step);
-            std::memcpy(p, e[i].key.data(), size_t(keyLen));
-            putBE32(p + keyLen, e[i].recno);
-            putBE32(p + keyLen + 4, e[i].child);
+        if (int(node.size()) > interiorCapacity(keyLen)) return false;
+        const size_t step = len + 8;
+        for (size_t i = 0; i < node.size(); ++i) {
+            uint8_t* p = page + 12 + i * step;
+            std::memcpy(p, node.key(i).data(), len);
+            putBE32(p + len, node.recno(i));
+            putBE32(p + len + 4, node.child(i));
         }
         return true;
     }
-    uint32_t maxRec = 0;
-    for (const auto& x : e)
-        if (x.recno > maxRec) maxRec = x.recno;
-    LeafGeometry g = leafGeometry(keyLen, maxRec);
+    const LeafGeometry g = leafGeometry(keyLen, highestRecno(node, 0, node.size()));
     int space = kLeafSpace;
     int keyEnd = int(kPageLen);
-    for (size_t i = 0; i < e.size(); ++i) {
-        int trail = trailCount(e[i].key, keyLen, pad);
-        int dup = i == 0 ? 0 : dupCount(e[i - 1].key, e[i].key, trail, keyLen);
-        int stored = keyLen - dup - trail;
+    for (size_t i = 0; i < node.size(); ++i) {
+        const char* key = node.key(i).data();
+        const int trail = trailCount(key, keyLen, pad);
+        const int dup = i == 0 ? 0 : dupCount(node.key(i - 1).data(), key, trail, keyLen);
+        const int stored = keyLen - dup - trail;
         space -= g.reqByte + stored;
         if (space < 0) return false;
         keyEnd -= stored;
-        std::memcpy(page + keyEnd, e[i].key.data() + dup, size_t(stored));
-        uint64_t v =
-            uint64_t(e[i].recno) | (uint64_t(dup) << g.rnBits) | (uint64_t(trail) << (g.rnBits + g.dcBits));
+        std::memcpy(page + keyEnd, key + dup, size_t(stored));
+        const uint64_t v = uint64_t(node.recno(i)) | (uint64_t(dup) << g.rnBits) |
+                           (uint64_t(trail) << (g.rnBits + g.dcBits));
         uint8_t* p = page + 24 + i * size_t(g.reqByte);
         for (int b = 0; b < g.reqByte; ++b) p[b] = uint8_t(v >> (8 * b));
     }
@@ -188,6 +223,46 @@ bool encodeNode(const Node& node, int keyLen, uint8_t pad, uint8_t* page) {
     page[22] = uint8_t(g.tcBits);
     page[23] = uint8_t(g.reqByte);
     return true;
+}
+
+void toNode(const FlatNode& flat, Node* out) {
+    out->attr = flat.attr;
+    out->left = flat.left;
+    out->right = flat.right;
+    out->storedFree = flat.storedFree;
+    out->actualFree = flat.actualFree;
+    out->entries.resize(flat.size());
+    for (size_t i = 0; i < flat.size(); ++i) {
+        NodeEntry& e = out->entries[i];
+        e.key.assign(flat.key(i));
+        e.recno = flat.recno(i);
+        e.child = flat.child(i);
+    }
+}
+
+bool decodeNode(const uint8_t* page, int keyLen, uint8_t pad, Node* out, std::string* why) {
+    FlatNode flat;
+    const bool ok = decodeFlat(page, keyLen, pad, &flat, why);
+    out->entries.clear();
+    out->attr = getLE16(page);
+    out->left = getLE32(page + 4);
+    out->right = getLE32(page + 8);
+    if (ok) toNode(flat, out);
+    return ok;
+}
+
+bool encodeNode(const Node& node, int keyLen, uint8_t pad, uint8_t* page) {
+    FlatNode flat;
+    flat.reset(keyLen);
+    flat.attr = node.attr;
+    flat.left = node.left;
+    flat.right = node.right;
+    for (const NodeEntry& e : node.entries) {
+        std::string key = e.key;
+        key.resize(size_t(keyLen), char(pad));
+        flat.push(key, e.recno, e.child);
+    }
+    return encodeFlat(flat, pad, page);
 }
 
 bool decodeHeader(const uint8_t* h, Header* out, std::string* why) {

@@ -28,34 +28,25 @@ constexpr uint8_t kOptCompound = 0x40;
 constexpr uint8_t kOptStructure = 0x80;
 
 // Little/big-endian helpers over raw bytes.
-uint16_t getLE16(const uint8_t* p);
-uint32_t getLE32(const uint8_t* p);
-uint32_t getBE32(const uint8_t* p);
-void putLE16(uint8_t* p, uint16_t v);
-void putLE32(uint8_t* p, uint32_t v);
-void putBE32(uint8_t* p, uint32_t v);
-
-// One key of a node. For interior nodes, child is the page holding the subtree
-// whose last key is (key, recno).
-struct NodeEntry {
-    std::string key;  // full key, keyLen bytes
-    uint32_t recno = 0;
-    uint32_t child = 0;
-};
-
-struct Node {
-    uint16_t attr = 0;
-    uint32_t left = kNoPage;
-    uint32_t right = kNoPage;
-    std::vector<NodeEntry> entries;
-    // Leaves only: the free-space field as stored, and 488 minus the bytes the
-    // page's own entries and stored keys take.
-    int storedFree = 0;
-    int actualFree = 0;
-
-    bool isLeaf() const { return attr & kAttrLeaf; }
-    bool isRoot() const { return attr & kAttrRoot; }
-};
+inline uint16_t getLE16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint32_t getLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline uint32_t getBE32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+inline void putLE16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void putLE32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+inline void putBE32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+}
 
 // Leaf entry geometry for a key length and the highest record number to hold.
 struct LeafGeometry {
@@ -66,14 +57,6 @@ struct LeafGeometry {
 };
 LeafGeometry leafGeometry(int keyLen, uint32_t maxRecno);
 
-// Decodes one 512-byte page. pad is the trailing byte (blank for character
-// keys, 0 otherwise). Returns false with a reason on any inconsistency; never
-// reads outside the page.
-bool decodeNode(const uint8_t* page, int keyLen, uint8_t pad, Node* out, std::string* why);
-
-// Bytes a leaf with these entries needs (entries + stored key bytes), for the
-// geometry implied by its highest record number. Fits when <= 488.
-int leafBytesNeeded(const std::vector<NodeEntry>& entries, size_t begin, size_t end, int keyLen, uint8_t pad);
 constexpr int kLeafSpace = kPageLen - 24;
 
 // Largest number of entries an interior node holds.
@@ -81,12 +64,93 @@ inline int interiorCapacity(int keyLen) {
     return int(kPageLen - 12) / (keyLen + 8);
 }
 
+// A node decoded with its keys side by side, each keyLen bytes, in buffers
+// that keep their room from one decoding to the next: once they have grown to
+// a page's worth, reading, changing and writing pages allocates nothing.
+// Leaves hold 0 as every child.
+class FlatNode {
+public:
+    uint16_t attr = 0;
+    uint32_t left = kNoPage;
+    uint32_t right = kNoPage;
+    // Leaves only: the free-space field as stored, and 488 minus the bytes the
+    // page's own entries and stored keys take.
+    int storedFree = 0;
+    int actualFree = 0;
+
+    bool isLeaf() const { return attr & kAttrLeaf; }
+    bool isRoot() const { return attr & kAttrRoot; }
+    int keyLen() const { return keyLen_; }
+    size_t size() const { return recnos_.size(); }
+    bool empty() const { return recnos_.empty(); }
+    std::string_view key(size_t i) const {
+        return std::string_view(keys_.data() + i * size_t(keyLen_), size_t(keyLen_));
+    }
+    uint32_t recno(size_t i) const { return recnos_[i]; }
+    uint32_t child(size_t i) const { return children_[i]; }
+
+    // No entries, keys of keyLen bytes from now on; the buffers keep their room.
+    void reset(int keyLen);
+    // An entry at position at; key is keyLen bytes.
+    void insert(size_t at, std::string_view key, uint32_t recno, uint32_t child = 0);
+    void push(std::string_view key, uint32_t recno, uint32_t child = 0) { insert(size(), key, recno, child); }
+    void erase(size_t at);
+    // Entries first .. first + count - 1 replaced by the entries [begin, end) of other.
+    void replaceRange(size_t first, size_t count, const FlatNode& other, size_t begin, size_t end);
+    void setEntry(size_t i, std::string_view key, uint32_t recno);
+    void setChild(size_t i, uint32_t child) { children_[i] = child; }
+    // Entries [begin, end) of other appended (same key length).
+    void append(const FlatNode& other, size_t begin, size_t end);
+
+private:
+    friend bool decodeFlat(const uint8_t* page, int keyLen, uint8_t pad, FlatNode* out, std::string* why);
+    int keyLen_ = 0;
+    std::vector<char> keys_;
+    std::vector<uint32_t> recnos_;
+    std::vector<uint32_t> children_;
+};
+
+// Decodes one 512-byte page. pad is the trailing byte (blank for character
+// keys, 0 otherwise). Returns false with a reason on any inconsistency; never
+// reads outside the page.
+bool decodeFlat(const uint8_t* page, int keyLen, uint8_t pad, FlatNode* out, std::string* why);
+
 // Encodes a node into a 512-byte page (zero-filled first). Leaves take the
 // narrowest entry width their highest record number allows, and the
 // duplicate count of the runtime's DBFCDX (shared leading bytes, limited to
 // the key length minus this key's trailing count). Returns false when the
 // entries do not fit.
+bool encodeFlat(const FlatNode& node, uint8_t pad, uint8_t* page);
+
+// Bytes a leaf holding the entries [begin, end) of node needs (entries and
+// stored key bytes), for the geometry implied by their highest record number.
+// They fit in one page when this is at most kLeafSpace.
+int leafBytes(const FlatNode& node, size_t begin, size_t end, uint8_t pad);
+
+// The same decoding and encoding with one object per entry, for the checks
+// and the tools that read whole trees.
+struct NodeEntry {
+    std::string key;  // full key, keyLen bytes
+    uint32_t recno = 0;
+    uint32_t child = 0;  // interior nodes: the page whose subtree's last key is (key, recno)
+};
+
+struct Node {
+    uint16_t attr = 0;
+    uint32_t left = kNoPage;
+    uint32_t right = kNoPage;
+    std::vector<NodeEntry> entries;
+    int storedFree = 0;  // as in FlatNode
+    int actualFree = 0;
+
+    bool isLeaf() const { return attr & kAttrLeaf; }
+    bool isRoot() const { return attr & kAttrRoot; }
+};
+
+bool decodeNode(const uint8_t* page, int keyLen, uint8_t pad, Node* out, std::string* why);
 bool encodeNode(const Node& node, int keyLen, uint8_t pad, uint8_t* page);
+// The plain form of a flat node.
+void toNode(const FlatNode& flat, Node* out);
 
 // The fields of a 1024-byte header (file header or tag header).
 struct Header {

@@ -28,7 +28,7 @@ struct Tables {
 // Weights as the runtime builds them from the letter strings: bytes below 'A'
 // first, then the capitals, the six bytes between 'Z' and 'a', the small
 // letters, and every other byte in byte order.
-Tables build() {
+constexpr Tables build() {
     Tables t;
     const size_t n = sizeof(kUpperLetters) - 1;
     std::array<bool, 256> placed{};
@@ -53,12 +53,15 @@ Tables build() {
     return t;
 }
 
+constexpr Tables kTables = build();
+
 const Tables& tables() {
-    static const Tables t = build();
-    return t;
+    return kTables;
 }
 
 }  // namespace
+
+constinit const std::array<uint8_t, 256> detail::kWeights = kTables.weight;
 
 uint8_t weight(uint8_t byte) {
     return tables().weight[byte];
@@ -80,17 +83,6 @@ std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = char(lower(uint8_t(c)));
     return out;
-}
-
-int compare(std::string_view a, std::string_view b) {
-    const auto& w = tables().weight;
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        int d = int(w[uint8_t(a[i])]) - int(w[uint8_t(b[i])]);
-        if (d != 0) return d;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
 }
 
 void weightInto(const uint8_t* in, size_t len, uint8_t* out) {

@@ -120,6 +120,10 @@ public:
     // record's changes are written; the record pointer stays where it is. An
     // error answered by fn stops the walk and is answered.
     Status forEachRecord(const std::function<Status(uint32_t recno, std::string_view record)>& fn);
+    // Records first .. first + count - 1 as stored, one after another, read
+    // straight from the file once the current record's changes are written;
+    // EG_ARG when they are not all in the table.
+    Status readRecords(uint32_t first, uint32_t count, std::string* out);
     Status destroyTag(std::string_view tagName);
     // The current tag's key of the current record (empty in natural order).
     Status currentKey(std::string* key);
@@ -148,6 +152,11 @@ public:
     // records in natural order), and the current one's position among them.
     Status keyCount(uint64_t* out);
     Status keyNo(uint64_t* out);
+    // The record numbers a walk from the top with skip() would visit, in
+    // order: one walk of the current tag's keys within its scope under one
+    // index lock (every record in natural order), the deletion flags of the
+    // records read in runs of the file. The record pointer stays where it is.
+    Status recordsInScope(std::vector<uint32_t>* out);
 
     // --- fields (raw bytes as stored) ---
     Status get(int pos, std::string* bytes) const;  // 1-based
@@ -246,6 +255,7 @@ private:
     Status skipFilter(int dir, bool fromBottom);
     Status naturalTop();
     Status naturalBottom();
+    Status dropDeleted(std::vector<uint32_t>* records);
 
     Env* env_ = nullptr;
     std::string path_;

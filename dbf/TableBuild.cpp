@@ -87,6 +87,24 @@ Status Table::forEachRecord(const std::function<Status(uint32_t, std::string_vie
     return eachRecordOf(*dbf_, count, fn);
 }
 
+Status Table::readRecords(uint32_t first, uint32_t count, std::string* out) {
+    out->clear();
+    Status s = goCold();
+    if (!s || !(s = dbf_->flush())) return s;
+    uint32_t total = 0;
+    if (!(s = dbf_->countRecords(&total))) return s;
+    if (first == 0 || first > total + 1 || count > total - (first - 1))
+        return Status::fail(EG_ARG, 0, 0, path_);
+    const size_t len = dbf_->recordLength();
+    out->resize(size_t(count) * len);
+    size_t got = 0;
+    if (!(s = dbf_->file()->read(dbf_->headerLength() + uint64_t(first - 1) * len, out->data(), out->size(),
+                                 &got)))
+        return dbf_->ioError(s, EG_READ, EDBF_READ);
+    if (got != out->size()) return dbf_->corrupt("record cut short");
+    return Status::ok();
+}
+
 Status Table::createTag(std::string_view tagName, std::string_view expression, const std::string& bagPath) {
     return createTags({TagSpec{std::string(tagName), std::string(expression), bagPath}});
 }

@@ -6,6 +6,7 @@
 // record (last + 1, blank, BOF and EOF set); running off the start stays on
 // the first visible record with BOF set. skip(n) then clears EOF when moving
 // back and BOF when moving forward.
+#include <algorithm>
 #include <optional>
 
 #include "dbf/Table.h"
@@ -262,6 +263,57 @@ Status Table::keyNo(uint64_t* out) {
     }
     for (uint32_t r = 1; r <= recno_; ++r)
         if (visible(r)) ++*out;
+    return Status::ok();
+}
+
+Status Table::recordsInScope(std::vector<uint32_t>* out) {
+    out->clear();
+    Status s = goCold();
+    if (!s || !(s = lockIndex(false))) return s;
+    if (options_.shared) s = dbf_->countRecords(&recCount_);
+    if (s && current()) {
+        IndexCursor walk(current()->tag);
+        for (s = walk.first(); s && walk.valid(); s = walk.next()) {
+            if (!(s = checkKeyRecord(walk.recno()))) break;
+            out->push_back(walk.recno());
+        }
+    } else if (s) {
+        out->resize(recCount_);
+        for (uint32_t r = 1; r <= recCount_; ++r) (*out)[r - 1] = r;
+    }
+    Status u = unlockIndex();
+    if (s) s = u;
+    if (s && !showDeleted_) s = dropDeleted(out);
+    if (!s) out->clear();
+    return s;
+}
+
+// Leaves out the deleted records, their flags read straight from the file:
+// the records close to one another (up to 64 KiB of the file) in one read.
+Status Table::dropDeleted(std::vector<uint32_t>* records) {
+    if (records->empty()) return Status::ok();
+    Status s = dbf_->flush();
+    if (!s) return s;
+    std::vector<uint32_t> sorted(*records);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<bool> deleted(size_t(sorted.back()) + 1, false);
+    const size_t len = dbf_->recordLength();
+    const size_t span = std::max<size_t>(1, (size_t(64) << 10) / len);  // records per read
+    std::string buf;
+    for (size_t i = 0; i < sorted.size();) {
+        const uint32_t first = sorted[i];
+        size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] - first < span) ++j;
+        const uint32_t count = sorted[j] - first + 1;
+        buf.resize(size_t(count) * len);
+        size_t got = 0;
+        if (!(s = dbf_->file()->read(dbf_->headerLength() + uint64_t(first - 1) * len, buf.data(), buf.size(),
+                                     &got)))
+            return dbf_->ioError(s, EG_READ, EDBF_READ);
+        if (got != buf.size()) return dbf_->corrupt("record cut short");
+        for (; i <= j; ++i) deleted[sorted[i]] = buf[size_t(sorted[i] - first) * len] == '*';
+    }
+    std::erase_if(*records, [&](uint32_t r) { return deleted[r]; });
     return Status::ok();
 }
 

@@ -99,7 +99,7 @@ Status Table::updateKeys() {
         if (appended_) {
             s = tag->insertKey(key, recno_);
         } else if (key != hotKeys_[i]) {
-            if ((s = tag->deleteKey(hotKeys_[i], recno_))) s = tag->insertKey(key, recno_);
+            s = tag->replaceKey(hotKeys_[i], key, recno_);
             if (int(i) == order_ && cursor_) cursor_->reset();
         }
     }

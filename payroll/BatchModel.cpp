@@ -1,5 +1,8 @@
 // Building one payslip of the batch, the existing payslips of a month, the
 // recovery folder and the value equality of the checks.
+#include <map>
+#include <optional>
+
 #include "runtime/Text.h"
 
 #include "datastore/DataDictionary.h"
@@ -10,8 +13,11 @@
 #include "payroll/PayslipCalc.h"
 #include "payroll/PeriodRules.h"
 #include "runtime/Clock.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Database.h"
+#include "runtime/FieldValue.h"
 #include "runtime/Paths.h"
+#include "runtime/RuntimeError.h"
 
 namespace payroll {
 
@@ -160,29 +166,105 @@ bool QZVALORIGUAL(const Value& a, const Value& b) {
     }
 }
 
-std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString& relationKey) {
+namespace {
+
+// The existing payslips as a walk of the work area by record number finds
+// them, each field read by name (for a table whose fields are not the texts
+// the batch's own walk reads).
+std::vector<ExistingPayslip> walkedDuplicates(const QString& month, const QString& relationKey) {
     WorkArea& payslips = Database::require(QStringLiteral("HNOMINA"));
-    WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
     std::vector<ExistingPayslip> found;
     walkRecords(payslips, [&](uint32_t n) {
         if (payslips.deleted() || textField(payslips, QStringLiteral("AnMes")) != month) return true;
         const QString key = textField(payslips, QStringLiteral("ClaveNom"));
         if (!relationKey.isEmpty() && key != relationKey) return true;
-        ExistingPayslip entry{
-            key, month, {}, runtime::trimRight(textField(payslips, QStringLiteral("Nombre"))), n};
-        const QString number = key.left(4);
-        entry.employer = number;
-        const std::vector<uint32_t> records = employerRecords(number);
-        if (!records.empty()) {
-            const uint32_t back = employers.recNo();
-            employers.goTo(records.front());
-            entry.employer = runtime::trimRight(textField(employers, QStringLiteral("Nombre"))) +
-                             QStringLiteral(" (") + number + QStringLiteral(")");
-            employers.goTo(back);
-        }
-        found.push_back(entry);
+        found.push_back(
+            {key, month, {}, runtime::trimRight(textField(payslips, QStringLiteral("Nombre"))), n});
         return true;
     });
+    return found;
+}
+
+const dbf::FieldInfo* textFieldInfo(const WorkArea& area, const char* name) {
+    const int pos = area.fieldPos(QString::fromLatin1(name));
+    const dbf::FieldInfo* f = pos == 0 ? nullptr : &area.table().fields()[size_t(pos - 1)];
+    return f && f->type == 'C' ? f : nullptr;
+}
+
+std::string_view bytesOf(std::string_view record, const dbf::FieldInfo& f) {
+    return record.substr(f.offset, f.width);
+}
+
+void check(const dbf::Status& s) {
+    if (!s.isOk()) throw runtime::RuntimeError::fromStatus(s);
+}
+
+// Each employer number's text for the list: the name of the first employer
+// not deleted with that number, and the number.
+std::map<QString, QString> employerTexts() {
+    WorkArea& employers = Database::require(QStringLiteral("HEMPRESA"));
+    const int numberPos = employers.fieldPos(QStringLiteral("NumCliente"));
+    const int namePos = employers.fieldPos(QStringLiteral("Nombre"));
+    std::map<QString, QString> texts;
+    if (numberPos == 0 || namePos == 0) {  // read by name, which raises as the walk did
+        walkRecords(employers, [&](uint32_t) {
+            if (!employers.deleted())
+                texts.try_emplace(runtime::trimRight(textField(employers, QStringLiteral("NumCliente"))),
+                                  runtime::trimRight(textField(employers, QStringLiteral("Nombre"))));
+            return true;
+        });
+        return texts;
+    }
+    const dbf::FieldInfo& number = employers.table().fields()[size_t(numberPos - 1)];
+    const dbf::FieldInfo& name = employers.table().fields()[size_t(namePos - 1)];
+    const auto text = [](const dbf::FieldInfo& f, std::string_view record) {
+        const Value v = runtime::valueFromField(f, bytesOf(record, f));
+        return v.isCharacter() ? v.text() : QString();
+    };
+    check(employers.table().forEachRecord([&](uint32_t, std::string_view record) {
+        if (record[0] != '*')
+            texts.try_emplace(runtime::trimRight(text(number, record)),
+                              runtime::trimRight(text(name, record)));
+        return dbf::Status::ok();
+    }));
+    return texts;
+}
+
+}  // namespace
+
+// One pass over the payslip records as stored, read in large chunks by record
+// number: a record is the month's when its stored month is the month's bytes.
+std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString& relationKey) {
+    WorkArea& payslips = Database::require(QStringLiteral("HNOMINA"));
+    const dbf::FieldInfo* monthField = textFieldInfo(payslips, "AnMes");
+    const dbf::FieldInfo* keyField = textFieldInfo(payslips, "ClaveNom");
+    const dbf::FieldInfo* nameField = textFieldInfo(payslips, "Nombre");
+    const std::optional<std::string> monthBytes = storedText(month);
+    const std::optional<std::string> keyBytes = storedText(relationKey);
+    std::vector<ExistingPayslip> found;
+    if (!monthField || !keyField || !nameField || !monthBytes || !keyBytes) {
+        found = walkedDuplicates(month, relationKey);
+    } else {
+        check(payslips.table().forEachRecord([&](uint32_t n, std::string_view record) {
+            if (record[0] == '*' || bytesOf(record, *monthField) != *monthBytes) return dbf::Status::ok();
+            const std::string_view key = bytesOf(record, *keyField);
+            if (!relationKey.isEmpty() && key != *keyBytes) return dbf::Status::ok();
+            found.push_back({runtime::fromCp1252(key),
+                             month,
+                             {},
+                             runtime::trimRight(runtime::fromCp1252(bytesOf(record, *nameField))),
+                             n});
+            return dbf::Status::ok();
+        }));
+    }
+    if (found.empty()) return found;
+    const std::map<QString, QString> employers = employerTexts();
+    for (ExistingPayslip& entry : found) {
+        const QString number = entry.relationKey.left(4);
+        const auto it = employers.find(number);
+        entry.employer =
+            it == employers.end() ? number : it->second + QStringLiteral(" (") + number + QStringLiteral(")");
+    }
     return found;
 }
 

@@ -3,6 +3,10 @@
 // install journal.
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/MaintenanceMode.h"
@@ -74,15 +78,73 @@ void check(const dbf::Status& s) {
     if (!s.isOk()) throw runtime::RuntimeError::fromStatus(s);
 }
 
+// Whether a record's replacement key (ClaveNom and AnMes as texts) is one of
+// the keys to replace, told from the record's bytes: when both fields are
+// texts, each byte reads as a character of its own, so the key is one of them
+// exactly when the two fields hold one of their stored forms.
+class ReplacedTest {
+public:
+    ReplacedTest(const WorkArea& live, const QSet<QString>& replace) {
+        const int keyPos = live.fieldPos(QStringLiteral("ClaveNom"));
+        const int monthPos = live.fieldPos(QStringLiteral("AnMes"));
+        if (keyPos == 0 || monthPos == 0) return;  // read by name, which raises as the copy did
+        key_ = live.table().fields()[size_t(keyPos - 1)];
+        month_ = live.table().fields()[size_t(monthPos - 1)];
+        if (key_.type != 'C' || month_.type != 'C') return;
+        for (const QString& k : replace) {
+            const std::optional<std::string> bytes = storedText(k);
+            if (!bytes) return;
+            if (bytes->size() == size_t(key_.width) + month_.width) stored_.insert(*bytes);
+        }
+        onBytes_ = true;
+    }
+    // True when the fields could be read from the record's bytes.
+    bool onBytes() const { return onBytes_; }
+    bool replaced(std::string_view record) {
+        if (stored_.empty()) return false;
+        both_.assign(record.substr(key_.offset, key_.width));
+        both_.append(record.substr(month_.offset, month_.width));
+        return stored_.count(both_) != 0;
+    }
+
+private:
+    dbf::FieldInfo key_, month_;
+    bool onBytes_ = false;
+    std::unordered_set<std::string> stored_;
+    std::string both_;
+};
+
 // Copies the payslips that stay, field bytes unchanged, and answers their
-// record numbers in HNOMINA. With the same layout the record is copied whole
-// (the deletion flag as deleted() reads it); otherwise field by field.
+// record numbers in HNOMINA. With the same layout the records are read and
+// appended whole, in large runs (the deletion flag as deleted() reads it);
+// otherwise field by field.
 std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const NewPayslips& payslips,
                                       const std::vector<ExistingPayslip>& existing) {
     std::vector<uint32_t> copied;
     const uint32_t count = live.lastRec();
     if (count == 0) return copied;
     const QSet<QString> replace = keysToReplace(payslips, existing);
+    ReplacedTest test(live, replace);
+    if (sameLayout(live, stage) && test.onBytes()) {
+        constexpr size_t kRunBytes = size_t(4) << 20;
+        std::string run;
+        dbf::Status failed;
+        check(live.table().forEachRecord([&](uint32_t n, std::string_view record) {
+            const bool deleted = record[0] == '*';
+            if (!deleted && test.replaced(record)) return dbf::Status::ok();
+            run.append(record);
+            run[run.size() - record.size()] = deleted ? '*' : ' ';
+            copied.push_back(n);
+            if (run.size() >= kRunBytes) {
+                const dbf::Status s = stage.table().appendRecords(run);
+                run.clear();
+                return s;
+            }
+            return dbf::Status::ok();
+        }));
+        check(stage.table().appendRecords(run));
+        return copied;
+    }
     const int fields = live.fieldCount();
     const bool whole = sameLayout(live, stage);
     std::string record;
@@ -169,20 +231,45 @@ void checkNewPayslips(WorkArea& stage, const NewPayslips& payslips) {
 }
 
 // Records copied whole must read back byte for byte (equal bytes are equal
-// values); records copied field by field are compared by value.
+// values), read again from both tables in large runs; records copied field by
+// field are compared by value.
 void checkCopiedRecords(WorkArea& live, WorkArea& stage, const std::vector<uint32_t>& copied) {
+    if (sameLayout(live, stage)) {
+        const size_t len = stage.table().dbf().recordLength();
+        const uint32_t perRun = uint32_t(std::max<size_t>(1, (size_t(4) << 20) / len));
+        std::string staged;
+        uint32_t stagedFirst = 1;  // record number of staged's first record
+        size_t k = 0;
+        QString failure;
+        const dbf::Status walked = live.table().forEachRecord([&](uint32_t n, std::string_view record) {
+            if (k == copied.size() || copied[k] != n) return dbf::Status::ok();
+            const uint32_t at = uint32_t(k) + 1;
+            if (at >= stagedFirst + staged.size() / len) {
+                stagedFirst = at;
+                const uint32_t count = uint32_t(std::min<size_t>(perRun, copied.size() - k));
+                if (const dbf::Status s = stage.table().readRecords(at, count, &staged); !s) return s;
+            }
+            const std::string_view mine =
+                std::string_view(staged).substr(size_t(at - stagedFirst) * len, len);
+            ++k;
+            if ((record[0] == '*') != (mine[0] == '*'))
+                failure = QStringLiteral("Estado borrado distinto en temporal.");
+            else if (record.substr(1) != mine.substr(1))
+                failure = QStringLiteral("Datos ajenos al lote cambiados.");
+            // The walk stops at the first difference.
+            return failure.isEmpty() ? dbf::Status::ok() : dbf::Status::fail(dbf::EG_ARG, 0, 0, {});
+        });
+        if (!failure.isEmpty()) raiseFailure(failure);
+        check(walked);
+        if (k != copied.size()) raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));
+        return;
+    }
     const int fields = live.fieldCount();
-    const bool whole = sameLayout(live, stage);
     for (size_t k = 0; k < copied.size(); ++k) {
         live.goTo(copied[k]);
         stage.goTo(static_cast<uint32_t>(k) + 1);
         if (live.deleted() != stage.deleted())
             raiseFailure(QStringLiteral("Estado borrado distinto en temporal."));
-        if (whole) {
-            if (live.table().record().substr(1) != stage.table().record().substr(1))
-                raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));
-            continue;
-        }
         for (int pos = 1; pos <= fields; ++pos)
             if (!QZVALORIGUAL(live.fieldGet(pos), stage.fieldGet(pos)))
                 raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));
@@ -227,6 +314,7 @@ bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
         appendNewPayslips(stage, payslips);
         checkNewPayslips(stage, payslips);
         checkCopiedRecords(live, stage, copied);
+
         if (stage.lastRec() != copied.size() + payslips.size())
             raiseFailure(QStringLiteral("Conteo temporal incorrecto."));
 

@@ -6,6 +6,7 @@
 #include "dbf/FieldCodec.h"
 
 #include "payroll/BatchPayroll.h"
+#include "runtime/Cp1252.h"
 #include "runtime/FieldValue.h"
 #include "runtime/RuntimeError.h"
 
@@ -30,6 +31,12 @@ std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldSpec>& stru
 bool readsBackAs(const dbf::FieldInfo& field, std::string_view bytes, const runtime::Value& value) {
     if (value.isCharacter() && field.type == 'C') return runtime::fieldTextEquals(bytes, value.text());
     return QZVALORIGUAL(runtime::valueFromField(field, bytes), value);
+}
+
+std::optional<std::string> storedText(const QString& text) {
+    std::string bytes;
+    if (!runtime::toCp1252(text, &bytes, nullptr) || runtime::fromCp1252(bytes) != text) return std::nullopt;
+    return bytes;
 }
 
 NewPayslips::NewPayslips(std::vector<dbf::FieldInfo> layout, size_t count)

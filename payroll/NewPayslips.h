@@ -27,6 +27,11 @@ std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldSpec>& stru
 // compares them (a text stored in a text field is compared on the bytes).
 bool readsBackAs(const dbf::FieldInfo& field, std::string_view bytes, const runtime::Value& value);
 
+// The bytes a character field holds when it reads as text: each byte reads as
+// a character of its own, so a field reads as text exactly when it holds these.
+// No value for a text no bytes read as.
+std::optional<std::string> storedText(const QString& text);
+
 class NewPayslips {
 public:
     NewPayslips() = default;

@@ -73,6 +73,13 @@ uint64_t WorkArea::keyCount() {
     return n;
 }
 
+std::vector<uint32_t> WorkArea::recordsInScope() {
+    table_->setShowDeleted(!Database::deletedHidden());
+    std::vector<uint32_t> records;
+    check(table_->recordsInScope(&records));
+    return records;
+}
+
 uint64_t WorkArea::keyNo() {
     table_->setShowDeleted(!Database::deletedHidden());
     uint64_t n = 0;

@@ -44,6 +44,9 @@ public:
     uint32_t lastRec();
     uint64_t keyCount();
     uint64_t keyNo();
+    // The record numbers goTop() and skip() would visit, in order, from one
+    // walk of the order's keys; the record pointer stays where it is.
+    std::vector<uint32_t> recordsInScope();
 
     // --- orders and scopes (scopes belong to the current tag) ---
     void setOrder(const QString& tag);  // empty: natural order

@@ -41,10 +41,8 @@ void TableListSource::reload() {
     runtime::WorkArea* area = Database::area(alias_);
     if (!area) return;
     const uint32_t kept = area->recNo();
-    for (area->goTop(); !area->eof(); area->skip()) {
-        rowOf_.emplace(area->recNo(), int(records_.size()));
-        records_.push_back(area->recNo());
-    }
+    records_ = area->recordsInScope();
+    for (size_t row = 0; row < records_.size(); ++row) rowOf_.emplace(records_[row], int(row));
     area->goTo(kept);
 }
 
