@@ -316,71 +316,53 @@ Status CdxTag::overflow(size_t level, size_t insertedAt) {
             !(s = loadSibling(level, true, &sibling_[1], &rightOff)))
             return s;
     }
-    combined_.reset(keyLen_);
-    combined_.attr = node.attr;
-    std::vector<size_t> cuts;
-    // Shared with the sibling that has more room, when the two fit in two pages.
-    const int leftUsed = leftOff != kNoPage ? usedBytes(sibling_[0]) : capacity(node) + 1;
-    const int rightUsed = rightOff != kNoPage ? usedBytes(sibling_[1]) : capacity(node) + 1;
-    for (const bool right : {rightUsed < leftUsed, rightUsed >= leftUsed}) {
-        const uint32_t off = right ? rightOff : leftOff;
-        if (off == kNoPage) continue;
+    // The page with its left or right sibling: their entries in combined_, the group answered.
+    auto pairWith = [&](bool right) {
         const FlatNode& sib = sibling_[right ? 1 : 0];
         combined_.reset(keyLen_);
         combined_.attr = node.attr;
-        if (right) {
-            combined_.append(node, 0, n);
-            combined_.append(sib, 0, sib.size());
-        } else {
-            combined_.append(sib, 0, sib.size());
-            combined_.append(node, 0, n);
-        }
-        if (!cutsFor(combined_, 2, &cuts)) continue;
-        Group pair;
-        pair.first = right ? group.first : group.first - 1;
-        pair.leftOut = right ? node.left : sib.left;
-        pair.rightOut = right ? sib.right : node.right;
-        pair.add(right ? step.offset : off);
-        pair.add(right ? off : step.offset);
-        return shareOut(level, pair, 2, kNone);
-    }
-    if (leftOff != kNoPage || rightOff != kNoPage) {
-        if (leftOff != kNoPage && rightOff != kNoPage) {
-            // Three full pages become four.
-            Group three;
-            three.first = group.first - 1;
-            three.leftOut = sibling_[0].left;
-            three.rightOut = sibling_[1].right;
-            three.add(leftOff);
-            three.add(step.offset);
-            three.add(rightOff);
-            combined_.reset(keyLen_);
-            combined_.attr = node.attr;
-            combined_.append(sibling_[0], 0, sibling_[0].size());
-            combined_.append(node, 0, n);
-            combined_.append(sibling_[1], 0, sibling_[1].size());
-            return shareOut(level, three, 4, kNone);
-        }
-        // Two full pages become three (combined_ holds the last pair tried).
-        const bool right = rightOff != kNoPage;
-        const FlatNode& sib = sibling_[right ? 1 : 0];
+        combined_.append(right ? node : sib, 0, right ? n : sib.size());
+        combined_.append(right ? sib : node, 0, right ? sib.size() : n);
         Group pair;
         pair.first = right ? group.first : group.first - 1;
         pair.leftOut = right ? node.left : sib.left;
         pair.rightOut = right ? sib.right : node.right;
         pair.add(right ? step.offset : leftOff);
         pair.add(right ? rightOff : step.offset);
+        return pair;
+    };
+    std::vector<size_t> cuts;
+    // Shared with the sibling that has more room, when the two fit in two pages.
+    const int leftUsed = leftOff != kNoPage ? usedBytes(sibling_[0]) : capacity(node) + 1;
+    const int rightUsed = rightOff != kNoPage ? usedBytes(sibling_[1]) : capacity(node) + 1;
+    for (const bool right : {rightUsed < leftUsed, rightUsed >= leftUsed}) {
+        if ((right ? rightOff : leftOff) == kNoPage) continue;
+        Group pair = pairWith(right);
+        if (cutsFor(combined_, 2, &cuts)) return shareOut(level, pair, 2, kNone);
+    }
+    if (leftOff != kNoPage && rightOff != kNoPage) {
+        // Three full pages become four.
+        Group three;
+        three.first = group.first - 1;
+        three.leftOut = sibling_[0].left;
+        three.rightOut = sibling_[1].right;
+        three.add(leftOff);
+        three.add(step.offset);
+        three.add(rightOff);
         combined_.reset(keyLen_);
         combined_.attr = node.attr;
-        if (right) {
-            combined_.append(node, 0, n);
-            combined_.append(sib, 0, sib.size());
-        } else {
-            combined_.append(sib, 0, sib.size());
-            combined_.append(node, 0, n);
-        }
+        combined_.append(sibling_[0], 0, sibling_[0].size());
+        combined_.append(node, 0, n);
+        combined_.append(sibling_[1], 0, sibling_[1].size());
+        return shareOut(level, three, 4, kNone);
+    }
+    // Two full pages become three.
+    if (leftOff != kNoPage || rightOff != kNoPage) {
+        Group pair = pairWith(rightOff != kNoPage);
         return shareOut(level, pair, 3, kNone);
     }
+    combined_.reset(keyLen_);
+    combined_.attr = node.attr;
     combined_.append(node, 0, n);
     return shareOut(level, group, 2, atEnd ? insertedAt : kNone);
 }
