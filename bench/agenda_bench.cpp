@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "kit/AppFonts.h"
@@ -137,11 +138,9 @@ BENCHMARK(BM_OpenNoteDialog)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessChosen();
     kit::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(&argc, argv);
     FontNormal.reset();
     Database::closeAll();
     return 0;

@@ -23,6 +23,9 @@
 
 #include "backup/Backup.h"
 #include "backup/Restore.h"
+#include "bench/support/BenchFolder.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/RandomPayslips.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
@@ -48,16 +51,9 @@ void must(bool ok, const char* step) {
     if (!ok) throw std::runtime_error(step);
 }
 
-void mustStatus(const dbf::Status& s) {
-    must(s.isOk(), s.fileName.c_str());
-}
-
 QString benchRoot() {
     static QString root = [] {
-        const char* env = std::getenv("NODIRA_BENCH_DIR");
-        const QString base = env                                         ? QString::fromLocal8Bit(env)
-                             : QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                         : QDir::tempPath();
+        const QString base = QString::fromLocal8Bit(bench::benchBase().c_str());
         QDir(base).mkpath(QStringLiteral("nodira-backup-bench"));
         return base + QStringLiteral("/nodira-backup-bench");
     }();
@@ -75,65 +71,19 @@ QString archive() {
            QStringLiteral(".zip");
 }
 
-std::string num(uint32_t v, int width) {
-    std::string s = std::to_string(v);
-    return std::string(size_t(width) - std::min<size_t>(size_t(width), s.size()), '0') + s;
-}
-
-const char* kNames[] = {
-    "GARC\xCD"
-    "A",
-    "P\xC9REZ",
-    "L\xD3PEZ",
-    "MART\xCDNEZ",
-    "S\xC1NCHEZ",
-    "G\xD3MEZ",
-    "NU\xD1"
-    "EZ",
-    "ALVAREZ",
-    "MORENO",
-    "ROMERO",
-    "ALONSO",
-    "NAVARRO",
-    "TORRES",
-    "DOM\xCDNGUEZ",
-    "V\xC1ZQUEZ"};
-const char* kFirst[] = {"ANA",
-                        "LUIS",
-                        "MAR\xCD"
-                        "A",
-                        "JOS\xC9",
-                        "CARMEN",
-                        "JUAN",
-                        "LUC\xCD"
-                        "A",
-                        "PEDRO",
-                        "SOF\xCD"
-                        "A"};
-
 // The payslip table filled as the driver benchmark fills its own.
 void fillPayslips() {
     dbf::OpenOptions exclusive;
     exclusive.shared = false;
     exclusive.autoOpenIndex = false;
     std::unique_ptr<dbf::Table> t;
-    mustStatus(dbf::Table::open("HNOMINA.DBF", exclusive, &t));
+    bench::must(dbf::Table::open("HNOMINA.DBF", exclusive, &t));
     std::mt19937 rng(1001);
     for (uint32_t i = 0; i < kPayslips; ++i) {
-        mustStatus(t->append());
-        const uint32_t emp = 1 + rng() % kEmployers, worker = 1 + rng() % kWorkers, month = rng() % 36;
-        const std::string anMes = std::to_string(2024 + month / 12) + num(month % 12 + 1, 2);
-        mustStatus(t->put("AnMesNum", anMes + num(emp, 4)));
-        mustStatus(t->put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A"));
-        mustStatus(t->put("NumTra", num(worker, 4)));
-        mustStatus(t->put("Dni", num(worker * 104729 % 100000000, 9) + "Z"));
-        mustStatus(t->put(
-            "Nombre", std::string(kNames[rng() % 15]) + " " + kNames[rng() % 15] + ", " + kFirst[rng() % 9]));
-        mustStatus(t->put("ClaveNom", num(emp, 4) + num(worker, 4)));
-        mustStatus(t->put("AnMes", anMes));
-        mustStatus(t->put("Salario", " 1134.00"));
+        bench::must(t->append());
+        bench::putPayslip(*t, rng);
     }
-    mustStatus(t->close());
+    bench::must(t->close());
 }
 
 void fillSmallTables() {
@@ -141,14 +91,14 @@ void fillSmallTables() {
     runtime::WorkArea& e = Database::require("HEMPRESA");
     for (int i = 1; i <= kEmployers; ++i) {
         must(e.append(), "append");
-        e.fieldPut("NumCliente", runtime::Value(QString::fromStdString(num(uint32_t(i), 4))));
+        e.fieldPut("NumCliente", runtime::Value(QString::fromStdString(bench::num(uint32_t(i), 4))));
         e.fieldPut("Nombre", runtime::Value(QStringLiteral("EMPLEADOR %1").arg(i)));
     }
     Database::use("HTRABAJA", "HTRABAJA", runtime::ShareMode::Exclusive);
     runtime::WorkArea& w = Database::require("HTRABAJA");
     for (int i = 1; i <= kWorkers; ++i) {
         must(w.append(), "append");
-        w.fieldPut("NumTrabaja", runtime::Value(QString::fromStdString(num(uint32_t(i), 4))));
+        w.fieldPut("NumTrabaja", runtime::Value(QString::fromStdString(bench::num(uint32_t(i), 4))));
         w.fieldPut("NombreTra", runtime::Value(QStringLiteral("TRABAJADORA %1").arg(i)));
     }
     Database::closeAll();
@@ -294,8 +244,7 @@ BENCHMARK(BM_RestoreInfoZip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::runBenchmarks(&argc, argv);
     Database::closeAll();
     if (secondsOf.count("backup") && secondsOf.count("backup_infozip"))
         std::printf("backup / Info-ZIP: %.2f (target <= 1.5)\n",
@@ -303,6 +252,6 @@ int main(int argc, char** argv) {
     if (secondsOf.count("restore") && secondsOf.count("restore_infozip"))
         std::printf("restore / unzip + dbftool reindex: %.2f (target <= 1.5)\n",
                     secondsOf["restore"] / secondsOf["restore_infozip"]);
-    if (!std::getenv("NODIRA_BENCH_KEEP")) QDir(benchRoot()).removeRecursively();
+    bench::removeUnlessKept(benchRoot().toStdString());
     return 0;
 }

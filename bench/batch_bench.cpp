@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -16,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchMain.h"
+#include "bench/support/GeneratedFolder.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/ModuleState.h"
@@ -43,19 +44,23 @@ QString number(int n) {
     return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-// A prepared data folder with kEmployers employers and kRelations workers.
-void makeDataFolder() {
+// The working folder prepared (the official rate tables in) with employers
+// and as many workers as relations, the i-th employed by employer
+// (i - 1) % employers + 1; the tables are left closed.
+void prepareEmployersAndWorkers(int employers, int relations) {
     struct WithOfficialTables : datastore::PreparationSteps {
         void officialTables() override { QZTABLASOFICIALES(); }
     };
     static WithOfficialTables steps;
     datastore::moduleState().preparationSteps = &steps;
-    kit::MessageScript script;
-    if (!QZPREPARAFICHEROS()) throw std::runtime_error("table preparation failed");
+    {
+        kit::MessageScript script;
+        if (!QZPREPARAFICHEROS()) throw std::runtime_error("table preparation failed");
+    }
     Database::closeAll();
     Database::use("HEMPRESA", "HEMPRESA", runtime::ShareMode::Exclusive);
     runtime::WorkArea& e = Database::require("HEMPRESA");
-    for (int i = 1; i <= kEmployers; ++i) {
+    for (int i = 1; i <= employers; ++i) {
         if (!e.append()) throw std::runtime_error("append refused");
         e.fieldPut("NumCliente", Value(number(i)));
         e.fieldPut("Nif", Value(QStringLiteral("%1Z").arg(i, 9, 10, QLatin1Char('0'))));
@@ -63,7 +68,7 @@ void makeDataFolder() {
     }
     Database::use("HTRABAJA", "HTRABAJA", runtime::ShareMode::Exclusive);
     runtime::WorkArea& w = Database::require("HTRABAJA");
-    for (int i = 1; i <= kRelations; ++i) {
+    for (int i = 1; i <= relations; ++i) {
         if (!w.append()) throw std::runtime_error("append refused");
         w.fieldPut("NumTrabaja", Value(number(i % 10000)));
         w.fieldPut("DniTra", Value(QStringLiteral("%1X").arg(i, 9, 10, QLatin1Char('0'))));
@@ -74,10 +79,23 @@ void makeDataFolder() {
         w.fieldPut("Modo", Value("M"));
         w.fieldPut("SalarioFij", Value(Decimal(900 + i % 500)));
         w.fieldPut("IrpfTra", Value(Decimal(2)));
-        w.fieldPut("ClaveTra", Value(number((i - 1) % kEmployers + 1) + number(i % 10000)));
+        w.fieldPut("ClaveTra", Value(number((i - 1) % employers + 1) + number(i % 10000)));
     }
     Database::closeAll();
+}
+
+// A prepared data folder with kEmployers employers and kRelations workers, open shared.
+void makeDataFolder() {
+    prepareEmployersAndWorkers(kEmployers, kRelations);
     for (const QString& t : mainTables()) Database::use(t, t, runtime::ShareMode::Shared);
+}
+
+// The batch of 03/2026 over the data folder, its boxes answered.
+bool marchBatch() {
+    kit::MessageScript script;
+    script.wait("Nóminas", "Calculando las nóminas de 03/2026...");
+    script.info("Nóminas", QString::number(kRelations) + " nómina(s) calculadas.");
+    return QZNOMLOTE("202603", "");
 }
 
 void BM_BatchPayroll10000Relations(benchmark::State& state) {
@@ -88,13 +106,7 @@ void BM_BatchPayroll10000Relations(benchmark::State& state) {
         QDir::setCurrent(dir.path());
         makeDataFolder();
         state.ResumeTiming();
-        bool ok = false;
-        {
-            kit::MessageScript script;
-            script.wait("Nóminas", "Calculando las nóminas de 03/2026...");
-            script.info("Nóminas", QString::number(kRelations) + " nómina(s) calculadas.");
-            ok = QZNOMLOTE("202603", "");
-        }
+        const bool ok = marchBatch();
         state.PauseTiming();
         if (!ok) state.SkipWithError("the batch failed");
         Database::closeAll();
@@ -109,12 +121,7 @@ void BM_CopyPayslipFilesOnce(benchmark::State& state) {
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
     makeDataFolder();
-    {
-        kit::MessageScript script;
-        script.wait("Nóminas", "Calculando las nóminas de 03/2026...");
-        script.info("Nóminas", QString::number(kRelations) + " nómina(s) calculadas.");
-        QZNOMLOTE("202603", "");
-    }
+    if (!marchBatch()) state.SkipWithError("the batch failed");
     Database::closeAll();
     for (auto _ : state) {
         QFile::remove("COPIA.DBF");
@@ -138,81 +145,43 @@ QString historyMonth(int m) {
     return QString::number(year) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
-// Writes the folder once into the temp folder (kept: it takes a while).
-QString historyFolder() {
-    static const QString folder = [] {
-        const QString path = QDir::tempPath() + QStringLiteral("/nodira-batch-bench-history");
-        if (QFile::exists(path + QStringLiteral("/GENERADO.OK"))) return path;
-        QDir(path).removeRecursively();
-        QDir().mkpath(path);
-        const QString old = QDir::currentPath();
-        QDir::setCurrent(path);
-        std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
-        struct WithOfficialTables : datastore::PreparationSteps {
-            void officialTables() override { QZTABLASOFICIALES(); }
-        };
-        static WithOfficialTables steps;
-        datastore::moduleState().preparationSteps = &steps;
-        {
-            kit::MessageScript script;
-            if (!QZPREPARAFICHEROS()) throw std::runtime_error("table preparation failed");
-        }
-        Database::closeAll();
-        Database::use("HEMPRESA", "HEMPRESA", runtime::ShareMode::Exclusive);
-        runtime::WorkArea& e = Database::require("HEMPRESA");
-        for (int i = 1; i <= kHistoryEmployers; ++i) {
-            if (!e.append()) throw std::runtime_error("append refused");
-            e.fieldPut("NumCliente", Value(number(i)));
-            e.fieldPut("Nif", Value(QStringLiteral("%1Z").arg(i, 9, 10, QLatin1Char('0'))));
-            e.fieldPut("Nombre", Value(QStringLiteral("EMPLEADOR %1").arg(i)));
-        }
-        Database::use("HTRABAJA", "HTRABAJA", runtime::ShareMode::Exclusive);
-        runtime::WorkArea& w = Database::require("HTRABAJA");
-        const auto relation = [](int i) { return number((i - 1) % kHistoryEmployers + 1) + number(i); };
+// The history's tables, written in the working folder.
+void generateHistory() {
+    prepareEmployersAndWorkers(kHistoryEmployers, kHistoryRelations);
+    const auto relation = [](int i) { return number((i - 1) % kHistoryEmployers + 1) + number(i); };
+    // The payslips month after month, as the batches of those months left them.
+    Database::use("HNOMINA", "HNOMINA", runtime::ShareMode::Exclusive);
+    runtime::WorkArea& n = Database::require("HNOMINA");
+    for (int m = 0; m < kHistoryMonths; ++m)
         for (int i = 1; i <= kHistoryRelations; ++i) {
-            if (!w.append()) throw std::runtime_error("append refused");
-            w.fieldPut("NumTrabaja", Value(number(i)));
-            w.fieldPut("DniTra", Value(QStringLiteral("%1X").arg(i, 9, 10, QLatin1Char('0'))));
-            w.fieldPut("NombreTra", Value(QStringLiteral("TRABAJADORA %1").arg(i)));
-            w.fieldPut("Antiguedad", Value(Date(2020, 1, 1)));
-            w.fieldPut("Contrato", Value("I"));
-            w.fieldPut("Jornada", Value("C"));
-            w.fieldPut("Modo", Value("M"));
-            w.fieldPut("SalarioFij", Value(Decimal(900 + i % 500)));
-            w.fieldPut("IrpfTra", Value(Decimal(2)));
-            w.fieldPut("ClaveTra", Value(relation(i)));
+            const QString anMes = historyMonth(m), key = relation(i);
+            if (!n.append()) throw std::runtime_error("append refused");
+            n.fieldPut("AnMesNum", Value(anMes + key.left(4)));
+            n.fieldPut("AnMes", Value(anMes));
+            n.fieldPut("ClaveNom", Value(key));
+            n.fieldPut("NumTra", Value(number(i)));
+            n.fieldPut("NifEmpre",
+                       Value(QStringLiteral("%1Z").arg(key.left(4).toInt(), 9, 10, QLatin1Char('0'))));
+            n.fieldPut("Dni", Value(QStringLiteral("%1X").arg(i, 9, 10, QLatin1Char('0'))));
+            n.fieldPut("Nombre", Value(QStringLiteral("TRABAJADORA %1").arg(i)));
+            n.fieldPut("TDias", Value(Decimal(30)));
+            n.fieldPut("Salario", Value(Decimal(900 + i % 500)));
+            n.fieldPut("RetMes", Value(Decimal(900 + i % 500)));
+            n.fieldPut("Liquido", Value(Decimal(850 + i % 500)));
         }
-        // The payslips month after month, as the batches of those months left them.
-        Database::use("HNOMINA", "HNOMINA", runtime::ShareMode::Exclusive);
-        runtime::WorkArea& n = Database::require("HNOMINA");
-        for (int m = 0; m < kHistoryMonths; ++m)
-            for (int i = 1; i <= kHistoryRelations; ++i) {
-                const QString anMes = historyMonth(m), key = relation(i);
-                if (!n.append()) throw std::runtime_error("append refused");
-                n.fieldPut("AnMesNum", Value(anMes + key.left(4)));
-                n.fieldPut("AnMes", Value(anMes));
-                n.fieldPut("ClaveNom", Value(key));
-                n.fieldPut("NumTra", Value(number(i)));
-                n.fieldPut("NifEmpre",
-                           Value(QStringLiteral("%1Z").arg(key.left(4).toInt(), 9, 10, QLatin1Char('0'))));
-                n.fieldPut("Dni", Value(QStringLiteral("%1X").arg(i, 9, 10, QLatin1Char('0'))));
-                n.fieldPut("Nombre", Value(QStringLiteral("TRABAJADORA %1").arg(i)));
-                n.fieldPut("TDias", Value(Decimal(30)));
-                n.fieldPut("Salario", Value(Decimal(900 + i % 500)));
-                n.fieldPut("RetMes", Value(Decimal(900 + i % 500)));
-                n.fieldPut("Liquido", Value(Decimal(850 + i % 500)));
-            }
-        Database::closeAll();
-        for (const QString& t :
-             {QStringLiteral("HEMPRESA"), QStringLiteral("HTRABAJA"), QStringLiteral("HNOMINA")}) {
-            Database::use(t, t, runtime::ShareMode::Exclusive);
-            if (!datastore::QZINDEXTAGS(t)) throw std::runtime_error("index build failed");
-            Database::close(t);
-        }
-        QFile(QStringLiteral("GENERADO.OK")).open(QIODevice::WriteOnly);
-        QDir::setCurrent(old);
-        return path;
-    }();
+    Database::closeAll();
+    for (const QString& t :
+         {QStringLiteral("HEMPRESA"), QStringLiteral("HTRABAJA"), QStringLiteral("HNOMINA")}) {
+        Database::use(t, t, runtime::ShareMode::Exclusive);
+        if (!datastore::QZINDEXTAGS(t)) throw std::runtime_error("index build failed");
+        Database::close(t);
+    }
+}
+
+// The history folder, written once into the temp folder (kept: it takes a while).
+QString historyFolder() {
+    static const QString folder =
+        bench::keptFolder(QStringLiteral("nodira-batch-bench-history"), generateHistory);
     return folder;
 }
 
@@ -327,7 +296,6 @@ BENCHMARK(BM_CopyAndRebuildHistoryPayslips)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::runBenchmarks(&argc, argv);
     return 0;
 }

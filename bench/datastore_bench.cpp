@@ -26,6 +26,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/support/BenchFolder.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/Must.h"
+#include "bench/support/RandomPayslips.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexRebuild.h"
 #include "datastore/IndexTags.h"
@@ -40,27 +44,16 @@ using runtime::Database;
 
 namespace {
 
+using bench::must;
+using bench::num;
+
 constexpr uint32_t kPayslips = 120000;
 constexpr uint32_t kEmployers = 500;
 constexpr uint32_t kWorkers = 3000;
 constexpr uint32_t kOldWorkers = 20000;
 
-void must(const dbf::Status& status) {
-    if (status.isOk()) return;
-    std::fprintf(stderr, "step failed: %s %s (%d/%d)\n", status.fileName.c_str(), status.detail.c_str(),
-                 status.genCode, status.subCode);
-    std::abort();
-}
-
 std::string benchDir() {
-    static std::string dir = [] {
-        const char* env = std::getenv("NODIRA_BENCH_DIR");
-        std::string base = env                      ? env
-                           : fs::exists("/dev/shm") ? "/dev/shm"
-                                                    : fs::temp_directory_path().string();
-        std::string tmpl = base + "/nodira-datastore-bench-XXXXXX";
-        return std::string(::mkdtemp(tmpl.data()));
-    }();
+    static const std::string dir = bench::newRunFolder("nodira-datastore-bench");
     return dir;
 }
 
@@ -72,64 +65,10 @@ QString enter(const char* name) {
     return folder;
 }
 
-std::string num(uint32_t v, int width) {
-    std::string s = std::to_string(v);
-    return std::string(width - std::min<int>(width, int(s.size())), '0') + s;
-}
-
-const char* kNames[] = {
-    "GARC\xCD"
-    "A",
-    "P\xC9REZ",
-    "L\xD3PEZ",
-    "MART\xCDNEZ",
-    "S\xC1NCHEZ",
-    "G\xD3MEZ",
-    "NU\xD1"
-    "EZ",
-    "ALVAREZ",
-    "MORENO",
-    "ROMERO",
-    "ALONSO",
-    "NAVARRO",
-    "TORRES",
-    "DOM\xCDNGUEZ",
-    "V\xC1ZQUEZ"};
-const char* kFirst[] = {"ANA",
-                        "LUIS",
-                        "MAR\xCD"
-                        "A",
-                        "JOS\xC9",
-                        "CARMEN",
-                        "JUAN",
-                        "LUC\xCD"
-                        "A",
-                        "PEDRO",
-                        "SOF\xCD"
-                        "A"};
-
-std::string personName(std::mt19937& rng) {
-    return std::string(kNames[rng() % 15]) + " " + kNames[rng() % 15] + ", " + kFirst[rng() % 9];
-}
-
-// The payslip of the driver benchmark's generator.
-void putPayslip(dbf::Table& t, std::mt19937& rng) {
-    uint32_t emp = 1 + rng() % 500, worker = 1 + rng() % 3000, month = rng() % 36;
-    std::string anMes = std::to_string(2024 + month / 12) + num(month % 12 + 1, 2);
-    must(t.put("AnMesNum", anMes + num(emp, 4)));
-    must(t.put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A"));
-    must(t.put("NumTra", num(worker, 4)));
-    must(t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z"));
-    must(t.put("Nombre", personName(rng)));
-    must(t.put("ClaveNom", num(emp, 4) + num(worker, 4)));
-    must(t.put("AnMes", anMes));
-    must(t.put("Salario", " 1134.00"));
-}
-
 void putWorker(dbf::Table& t, uint32_t i, std::mt19937& rng) {
     must(t.put("NumTrabaja", num(i % 10000, 4)));
     must(t.put("DniTra", num(i * 104729 % 100000000, 9) + "Z"));
-    must(t.put("NombreTra", personName(rng)));
+    must(t.put("NombreTra", bench::personName(rng)));
     must(t.put("Antiguedad", "2020" + num(1 + rng() % 12, 2) + "01"));
     if (rng() % 3 == 0) must(t.put("FechaB", "2025" + num(1 + rng() % 12, 2) + num(1 + rng() % 28, 2)));
     must(t.put("ClaveTra", num(1 + rng() % kEmployers, 4) + num(i % 10000, 4)));
@@ -162,11 +101,11 @@ const QString& payslipFolder() {
         const QString made = enter("folder");
         std::mt19937 payslipRng(1001), rng(7);
         writeTable("HNOMINA", structureOf("HNOMINA"), kPayslips,
-                   [&](dbf::Table& t, uint32_t) { putPayslip(t, payslipRng); });
+                   [&](dbf::Table& t, uint32_t) { bench::putPayslip(t, payslipRng); });
         writeTable("HEMPRESA", structureOf("HEMPRESA"), kEmployers, [&](dbf::Table& t, uint32_t i) {
             must(t.put("NumCliente", num(i, 4)));
             must(t.put("Nif", num(i * 7919 % 100000000, 9) + "A"));
-            must(t.put("Nombre", personName(rng)));
+            must(t.put("Nombre", bench::personName(rng)));
         });
         writeTable("HTRABAJA", structureOf("HTRABAJA"), kWorkers,
                    [&](dbf::Table& t, uint32_t i) { putWorker(t, i, rng); });
@@ -292,13 +231,8 @@ BENCHMARK(BM_FieldUpgrade20000WorkersAgainstACopy)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!std::getenv("NODIRA_BENCH_KEEP")) {
-        QDir::setCurrent(QDir::tempPath());
-        std::error_code ec;
-        fs::remove_all(benchDir(), ec);
-    }
+    bench::runBenchmarks(&argc, argv);
+    QDir::setCurrent(QDir::tempPath());
+    bench::removeUnlessKept(benchDir());
     return 0;
 }

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchFolder.h"
+#include "bench/support/BenchMain.h"
+#include "bench/support/Must.h"
+#include "bench/support/RandomPayslips.h"
 #include "dbf/Collation.h"
 #include "dbf/Table.h"
 
@@ -30,13 +34,8 @@ using namespace dbf;
 
 namespace {
 
-// A benchmark that goes on after a failed step measures nothing: it stops there.
-void must(const Status& status) {
-    if (status.isOk()) return;
-    std::fprintf(stderr, "step failed: %s %s (%d/%d)\n", status.fileName.c_str(), status.detail.c_str(),
-                 status.genCode, status.subCode);
-    std::abort();
-}
+using bench::must;
+using bench::num;
 
 constexpr uint32_t kPayslips = 120000;
 constexpr uint32_t kWorkers = 120000;
@@ -45,132 +44,21 @@ constexpr int kSeeks = 1000000;
 constexpr int kDniSeeks = 200000;
 constexpr int kSharedUpdates = 20000;
 
-std::vector<FieldSpec> hnominaFields() {
-    std::vector<FieldSpec> f = {{"AnMesNum", 'C', 10, 0}, {"NifEmpre", 'C', 10, 0}, {"NumTra", 'C', 4, 0},
-                                {"Dni", 'C', 10, 0},      {"Nombre", 'C', 40, 0},   {"TDias", 'N', 2, 0},
-                                {"Contrato", 'C', 1, 0},  {"Modo", 'C', 1, 0},      {"HorasMes", 'N', 6, 2}};
-    for (const char* n :
-         {"Salario", "PagaE", "Especie", "TotDev", "BaseCC", "CuotaCCE", "CuotaCCT", "CuotaDeE", "CuotaDeT",
-          "CuotaFoE", "CuotaMEIE", "CuotaMEIT", "CuotaProE", "TotEmp", "TotTra"})
-        f.push_back({n, 'N', 8, 2});
-    f.push_back({"PorIRPF", 'N', 5, 2});
-    f.push_back({"ImpIRPF", 'N', 8, 2});
-    f.push_back({"Liquido", 'N', 8, 2});
-    f.push_back({"Anotacion", 'C', 40, 0});
-    f.push_back({"ClaveNom", 'C', 8, 0});
-    f.push_back({"AnMes", 'C', 6, 0});
-    for (const char* n :
-         {"TipoCC", "TipoCCT", "TipoDeE", "TipoDeT", "TipoFoE", "TipoMEIE", "TipoMEIT", "TipoProfE"})
-        f.push_back({n, 'N', 5, 2});
-    f.push_back({"TiposOK", 'L', 1, 0});
-    f.push_back({"FechaTab", 'D', 8, 0});
-    for (const char* n : {"BenSin", "BenGen", "BenFam", "BenDes", "BenFog"}) f.push_back({n, 'L', 1, 0});
-    f.push_back({"BenDesde", 'D', 8, 0});
-    f.push_back({"BenHasta", 'D', 8, 0});
-    f.push_back({"BenConf", 'L', 1, 0});
-    f.push_back({"BenOK", 'L', 1, 0});
-    for (const char* n : {"BenPctCC", "BenPctDe", "BenPctFo"}) f.push_back({n, 'N', 5, 2});
-    for (const char* n : {"BenImpCC", "BenImpDe", "BenImpFo", "BenTotal", "EmpNeto"})
-        f.push_back({n, 'N', 8, 2});
-    f.push_back({"CotDesde", 'D', 8, 0});
-    f.push_back({"CotHasta", 'D', 8, 0});
-    f.push_back({"RetMes", 'N', 8, 2});
-    f.push_back({"ParConf", 'L', 1, 0});
-    f.push_back({"CotDias", 'N', 2, 0});
-    f.push_back({"BenDias", 'N', 2, 0});
-    f.push_back({"BaseMes", 'N', 8, 2});
-    f.push_back({"CotTramos", 'C', 240, 0});
-    return f;
-}
-
-struct TagDef {
-    const char* name;
-    const char* expr;
-};
-const TagDef kNominaTags[] = {
-    {"ANMESNUM", "HNOMINA->AnMesNum+HNOMINA->Dni"},
-    {"DNI2", "HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,1,4)+SUBSTR(HNOMINA->AnMesNum,5,2)"},
-    {"CLAVENOM", "HNOMINA->ClaveNom+HNOMINA->AnMes"},
-    {"CLAVENOM2",
-     "HNOMINA->ClaveNom+IIF(EMPTY(HNOMINA->AnMes),\"999999\",STR(999999-VAL(HNOMINA->AnMes),6))"},
-    {"IRPF", "SUBSTR(HNOMINA->AnMesNum,1,4)+HNOMINA->NifEmpre+HNOMINA->Dni+SUBSTR(HNOMINA->AnMesNum,5,2)"},
-};
 const char* kClaveBaj2 =
     "SUBSTR(HTRABAJA->ClaveTra,1,4)+IIF(EMPTY(HTRABAJA->FechaB),SPACE(8),STR(99999999-VAL(DTOS(HTRABAJA->"
     "FechaB)),8))"
     "+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra";
 
 std::string benchDir() {
-    static std::string dir = [] {
-        const char* env = std::getenv("NODIRA_BENCH_DIR");
-        std::string base = env                      ? env
-                           : fs::exists("/dev/shm") ? "/dev/shm"
-                                                    : fs::temp_directory_path().string();
-        std::string tmpl = base + "/nodira-bench-XXXXXX";
-        return std::string(::mkdtemp(tmpl.data()));
-    }();
+    static const std::string dir = bench::newRunFolder("nodira-bench");
     return dir;
-}
-
-std::string num(uint32_t v, int width) {
-    std::string s = std::to_string(v);
-    return std::string(width - std::min<int>(width, int(s.size())), '0') + s;
-}
-
-const char* kNames[] = {
-    "GARC\xCD"
-    "A",
-    "P\xC9REZ",
-    "L\xD3PEZ",
-    "MART\xCDNEZ",
-    "S\xC1NCHEZ",
-    "G\xD3MEZ",
-    "NU\xD1"
-    "EZ",
-    "ALVAREZ",
-    "MORENO",
-    "ROMERO",
-    "ALONSO",
-    "NAVARRO",
-    "TORRES",
-    "DOM\xCDNGUEZ",
-    "V\xC1ZQUEZ"};
-const char* kFirst[] = {"ANA",
-                        "LUIS",
-                        "MAR\xCD"
-                        "A",
-                        "JOS\xC9",
-                        "CARMEN",
-                        "JUAN",
-                        "LUC\xCD"
-                        "A",
-                        "PEDRO",
-                        "SOF\xCD"
-                        "A"};
-
-std::string personName(std::mt19937& rng) {
-    return std::string(kNames[rng() % 15]) + " " + kNames[rng() % 15] + ", " + kFirst[rng() % 9];
-}
-
-// Fills one payslip of the current record (the table is positioned on it).
-void putPayslip(Table& t, std::mt19937& rng) {
-    uint32_t emp = 1 + rng() % 500, worker = 1 + rng() % 3000, month = rng() % 36;
-    std::string anMes = std::to_string(2024 + month / 12) + num(month % 12 + 1, 2);
-    must(t.put("AnMesNum", anMes + num(emp, 4)));
-    must(t.put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A"));
-    must(t.put("NumTra", num(worker, 4)));
-    must(t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z"));
-    must(t.put("Nombre", personName(rng)));
-    must(t.put("ClaveNom", num(emp, 4) + num(worker, 4)));
-    must(t.put("AnMes", anMes));
-    must(t.put("Salario", " 1134.00"));
 }
 
 // The payslip table without index, made once.
 const std::string& payslipTable() {
     static std::string path = [] {
         std::string p = benchDir() + "/HNOMINA.DBF";
-        must(Table::create(p, hnominaFields()));
+        must(Table::create(p, bench::hnominaFields()));
         OpenOptions ex;
         ex.shared = false;
         std::unique_ptr<Table> t;
@@ -178,7 +66,7 @@ const std::string& payslipTable() {
         std::mt19937 rng(1001);
         for (uint32_t i = 0; i < kPayslips; ++i) {
             must(t->append());
-            putPayslip(*t, rng);
+            bench::putPayslip(*t, rng);
         }
         must(t->close());
         return p;
@@ -196,9 +84,7 @@ void BM_BuildFiveTags(benchmark::State& state) {
         std::unique_ptr<Table> t;
         must(Table::open(path, ex, &t));
         // As the program's index rebuild does: every tag from one pass.
-        std::vector<TagSpec> specs;
-        for (const TagDef& tag : kNominaTags) specs.push_back({tag.name, tag.expr, {}});
-        if (!t->createTags(specs)) state.SkipWithError("createTags failed");
+        if (!t->createTags(bench::payslipTagSpecs())) state.SkipWithError("createTags failed");
         must(t->close());
     }
     state.counters["index_bytes"] = double(fs::file_size(cdx));
@@ -226,7 +112,7 @@ void BM_BuildLimit(benchmark::State& state) {
         ro.readOnly = true;
         std::unique_ptr<Table> t;
         must(Table::open(path, ro, &t));
-        for (const TagDef& tag : kNominaTags) {
+        for (const bench::PayslipTag& tag : bench::kPayslipTags) {
             must(t->setOrder(tag.name));
             Pairs p;
             p.len = t->tagObject(tag.name)->keyLen();
@@ -273,9 +159,7 @@ const std::string& indexedPayslips() {
             ex.shared = false;
             std::unique_ptr<Table> t;
             must(Table::open(p, ex, &t));
-            std::vector<TagSpec> specs;
-            for (const TagDef& tag : kNominaTags) specs.push_back({tag.name, tag.expr, {}});
-            must(t->createTags(specs));
+            must(t->createTags(bench::payslipTagSpecs()));
             must(t->close());
         }
         return p;
@@ -304,9 +188,7 @@ uint64_t rebuiltIndexBytes(const std::string& dbfPath) {
     ex.alias = "HNOMINA";
     std::unique_ptr<Table> t;
     must(Table::open(copy, ex, &t));
-    std::vector<TagSpec> specs;
-    for (const TagDef& tag : kNominaTags) specs.push_back({tag.name, tag.expr, {}});
-    must(t->createTags(specs));
+    must(t->createTags(bench::payslipTagSpecs()));
     must(t->close());
     return fs::file_size(benchDir() + "/REBUILT.CDX");
 }
@@ -315,18 +197,6 @@ double userSeconds() {
     rusage u{};
     ::getrusage(RUSAGE_THREAD, &u);
     return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
-}
-
-// A payslip's six fields as a clerk's shared append fills them.
-void putSixFields(Table& t, std::mt19937& rng) {
-    uint32_t emp = 1 + rng() % 500, worker = 1 + rng() % 3000, month = rng() % 36;
-    std::string anMes = std::to_string(2024 + month / 12) + num(month % 12 + 1, 2);
-    must(t.put("AnMesNum", anMes + num(emp, 4)));
-    must(t.put("NifEmpre", num(emp * 7919 % 100000000, 9) + "A"));
-    must(t.put("NumTra", num(worker, 4)));
-    must(t.put("Dni", num(worker * 104729 % 100000000, 9) + "Z"));
-    must(t.put("ClaveNom", num(emp, 4) + num(worker, 4)));
-    must(t.put("AnMes", anMes));
 }
 
 // A replace of the two key fields that three of the five tags hold.
@@ -343,7 +213,7 @@ void sharedUpdate(Table& t, Update kind, std::mt19937& rng) {
     bool locked = false;
     if (kind == Update::Append) {
         must(t.append());
-        putSixFields(t, rng);
+        bench::putPayslipKeys(t, rng);  // the fields a clerk's shared append fills
     } else {
         uint32_t count = 0;
         must(t.lastRec(&count));
@@ -408,6 +278,25 @@ void BM_SharedMixedUpdates20k(benchmark::State& state) {
     sharedUpdates(state, -1);
 }
 
+// Rounds of exact seeks in the order tag of keys picked at random (the same
+// picks in every run), each of which must find its key.
+void seekRandomKeys(benchmark::State& state, const std::string& path, const OpenOptions& options,
+                    const char* tag, const std::vector<std::string>& keys, int seeksARound) {
+    std::unique_ptr<Table> t;
+    must(Table::open(path, options, &t));
+    must(t->setOrder(tag));
+    std::mt19937 rng(42);
+    int found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < seeksARound; ++i) {
+            must(t->seek(keys[rng() % keys.size()]));
+            found += t->found();
+        }
+    }
+    if (found != seeksARound * int(state.iterations())) state.SkipWithError("a seek missed its key");
+    state.SetItemsProcessed(state.iterations() * seeksARound);
+}
+
 // 200,000 exact seeks of existing DNI2 keys (16 bytes) on the 120,000 payslips.
 void BM_SeeksDni2(benchmark::State& state) {
     static std::vector<std::string> keys;
@@ -428,19 +317,7 @@ void BM_SeeksDni2(benchmark::State& state) {
     OpenOptions o;
     o.shared = state.range(0) != 0;
     o.readOnly = true;
-    std::unique_ptr<Table> t;
-    must(Table::open(path, o, &t));
-    must(t->setOrder("DNI2"));
-    std::mt19937 rng(42);
-    int found = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kDniSeeks; ++i) {
-            must(t->seek(keys[rng() % keys.size()]));
-            found += t->found();
-        }
-    }
-    if (found != kDniSeeks * int(state.iterations())) state.SkipWithError("a seek missed its key");
-    state.SetItemsProcessed(state.iterations() * kDniSeeks);
+    seekRandomKeys(state, path, o, "DNI2", keys, kDniSeeks);
 }
 
 // A worker table with its 60-byte CLAVEBAJ2 tag; seeks of random existing keys.
@@ -460,7 +337,7 @@ void BM_RandomSeeks60(benchmark::State& state) {
         for (uint32_t i = 1; i <= kWorkers; ++i) {
             must(t->append());
             must(t->put("NumTrabaja", num(i % 10000, 4)));
-            must(t->put("NombreTra", personName(rng)));
+            must(t->put("NombreTra", bench::personName(rng)));
             if (rng() % 3 == 0)
                 must(t->put("FechaB", "2025" + num(1 + rng() % 12, 2) + num(1 + rng() % 28, 2)));
             must(t->put("ClaveTra", num(1 + rng() % 2000, 4) + num(i % 10000, 4)));
@@ -476,19 +353,7 @@ void BM_RandomSeeks60(benchmark::State& state) {
     }();
     OpenOptions o;
     o.shared = state.range(0) != 0;
-    std::unique_ptr<Table> t;
-    must(Table::open(path, o, &t));
-    must(t->setOrder("CLAVEBAJ2"));
-    std::mt19937 rng(42);
-    int found = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kSeeks; ++i) {
-            must(t->seek(keys[rng() % keys.size()]));
-            found += t->found();
-        }
-    }
-    if (found != kSeeks * int(state.iterations())) state.SkipWithError("a seek missed its key");
-    state.SetItemsProcessed(state.iterations() * kSeeks);
+    seekRandomKeys(state, path, o, "CLAVEBAJ2", keys, kSeeks);
 }
 
 void BM_Append100k(benchmark::State& state) {
@@ -497,14 +362,14 @@ void BM_Append100k(benchmark::State& state) {
         state.PauseTiming();
         std::string p = benchDir() + "/HNOMINA_APP.DBF";
         fs::remove(benchDir() + "/HNOMINA_APP.CDX");
-        must(Table::create(p, hnominaFields()));
+        must(Table::create(p, bench::hnominaFields()));
         {
             OpenOptions ex;
             ex.shared = false;
             ex.alias = "HNOMINA";
             std::unique_ptr<Table> t;
             must(Table::open(p, ex, &t));
-            for (const TagDef& tag : kNominaTags) must(t->createTag(tag.name, tag.expr));
+            for (const bench::PayslipTag& tag : bench::kPayslipTags) must(t->createTag(tag.name, tag.expr));
         }
         std::mt19937 rng(5005);
         state.ResumeTiming();
@@ -515,7 +380,7 @@ void BM_Append100k(benchmark::State& state) {
         must(Table::open(p, o, &t));
         for (uint32_t i = 0; i < kAppends; ++i) {
             if (!t->append()) state.SkipWithError("append failed");
-            putPayslip(*t, rng);
+            bench::putPayslip(*t, rng);
         }
         must(t->close());
     }
@@ -560,12 +425,7 @@ BENCHMARK(BM_SharedReplaces20k)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SharedMixedUpdates20k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!std::getenv("NODIRA_BENCH_KEEP")) {  // keep the files to compare two builds' output
-        std::error_code ec;
-        fs::remove_all(benchDir(), ec);
-    }
+    bench::runBenchmarks(&argc, argv);
+    bench::removeUnlessKept(benchDir());
     return 0;
 }

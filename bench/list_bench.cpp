@@ -12,9 +12,10 @@
 #include <QKeyEvent>
 #include <QTableView>
 
-#include <cstdio>
 #include <stdexcept>
 
+#include "bench/support/BenchMain.h"
+#include "bench/support/GeneratedFolder.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
@@ -40,60 +41,34 @@ constexpr int kWorkers = 5000;
 constexpr int kWorkersPerEmployer = 3;
 constexpr int kRateYears = 22;
 
-const char* kSurnames[] = {"García", "Fernández", "López",   "Martínez", "Sánchez",   "Pérez",
-                           "Gómez",  "Martín",    "Jiménez", "Ruiz",     "Hernández", "Díaz",
-                           "Moreno", "Muñoz",     "Álvarez", "Romero"};
-const char* kNames[] = {"Ana",    "María", "Lucía", "Carmen", "Josefa",
-                        "Isabel", "Laura", "Pilar", "Elena",  "Rosa"};
-
-QString number4(int n) {
-    return QString::number(n).rightJustified(4, QLatin1Char('0'));
-}
-
-QString personName(int n) {
-    return QString::fromUtf8(kSurnames[n % 16]) + QStringLiteral(" ") +
-           QString::fromUtf8(kSurnames[(n / 16) % 16]) + QStringLiteral(", ") +
-           QString::fromUtf8(kNames[(n / 7) % 10]) + QStringLiteral(" ") + QString::number(n);
-}
-
-// Tables are written without index files; table preparation then builds them.
-void writeTable(const QString& table, const std::function<void(runtime::WorkArea&)>& fill) {
-    Database::create(table + QStringLiteral(".DBF"), driverStructure(QZESTR(table)));
-    Database::use(table + QStringLiteral(".DBF"), table, runtime::ShareMode::Exclusive);
-    fill(Database::require(table));
-    Database::close(table);
-}
-
-void generate(const QString& folder) {
-    QDir().mkpath(folder);
-    QDir::setCurrent(folder);
+// The folder's tables, written in the working folder.
+void generate() {
     const int employers = (kWorkers + kWorkersPerEmployer - 1) / kWorkersPerEmployer;
-    writeTable(QStringLiteral("HEMPRESA"), [employers](runtime::WorkArea& area) {
+    bench::writeTable(QStringLiteral("HEMPRESA"), [employers](runtime::WorkArea& area) {
         for (int e = 1; e <= employers; ++e) {
             if (!area.append()) throw std::runtime_error("append refused");
-            area.fieldPut(QStringLiteral("NumCliente"), number4(e));
-            area.fieldPut(QStringLiteral("Nombre"), personName(e * 31));
+            area.fieldPut(QStringLiteral("NumCliente"), bench::number4(e));
+            area.fieldPut(QStringLiteral("Nombre"), bench::numberedName(e * 31));
         }
-        area.commit();
     });
-    writeTable(QStringLiteral("HTRABAJA"), [](runtime::WorkArea& area) {
+    bench::writeTable(QStringLiteral("HTRABAJA"), [](runtime::WorkArea& area) {
         for (int w = 1; w <= kWorkers; ++w) {
             if (!area.append()) throw std::runtime_error("append refused");
-            const QString number = number4(w);
+            const QString number = bench::number4(w);
             area.fieldPut(QStringLiteral("NumTrabaja"), number);
-            area.fieldPut(QStringLiteral("NombreTra"), personName(w * 17));
+            area.fieldPut(QStringLiteral("NombreTra"), bench::numberedName(w * 17));
             area.fieldPut(
                 QStringLiteral("DniTra"),
                 QString::number(10000000 + (w * 7919) % 89999999).rightJustified(9, QLatin1Char('0')) +
                     QStringLiteral("T"));
-            area.fieldPut(QStringLiteral("ClaveTra"), number4(1 + (w - 1) / kWorkersPerEmployer) + number);
+            area.fieldPut(QStringLiteral("ClaveTra"),
+                          bench::number4(1 + (w - 1) / kWorkersPerEmployer) + number);
             area.fieldPut(QStringLiteral("Antiguedad"), runtime::Date(2024, 1, 1));
             area.fieldPut(QStringLiteral("LocaTra"), QStringLiteral("Madrid"));
         }
-        area.commit();
     });
-    writeTable(QStringLiteral("HNOMINA"), [](runtime::WorkArea&) {});
-    writeTable(QStringLiteral("HTABLAS"), [](runtime::WorkArea& area) {
+    bench::writeTable(QStringLiteral("HNOMINA"), [](runtime::WorkArea&) {});
+    bench::writeTable(QStringLiteral("HTABLAS"), [](runtime::WorkArea& area) {
         const datastore::Dictionary dict = QZDEF(QStringLiteral("HTABLAS"));
         for (int year = 2027 - kRateYears; year < 2027; ++year) {
             const payroll::Values values = payroll::officialTableValues(QStringLiteral("2026"));
@@ -102,9 +77,7 @@ void generate(const QString& folder) {
             area.fieldPut(QStringLiteral("Anyo"), QString::number(year));
             area.fieldPut(QStringLiteral("FechaR"), runtime::Date(year, 1, 1));
         }
-        area.commit();
     });
-    QFile(QStringLiteral("GENERADO.OK")).open(QIODevice::WriteOnly);
 }
 
 // The panel on the generated folder, built once for all benchmarks.
@@ -112,13 +85,7 @@ struct Panel {
     std::unique_ptr<kit::MainWindow> window;
 
     Panel() {
-        const QString folder = QDir::tempPath() + QStringLiteral("/nodira-list-bench-5000");
-        if (!QFile::exists(folder + QStringLiteral("/GENERADO.OK"))) {
-            QDir(folder).removeRecursively();
-            std::fprintf(stderr, "generating %s ...\n", qPrintable(folder));
-            generate(folder);
-        }
-        QDir::setCurrent(folder);
+        QDir::setCurrent(bench::keptFolder(QStringLiteral("nodira-list-bench-5000"), generate));
         Database::setDeletedHidden(true);
         if (!QZPREPARAFICHEROS()) std::abort();
         FontNormal = kit::fontByPixels(QStringLiteral("Segoe UI"), 14);
@@ -156,15 +123,21 @@ void closeList() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_WorkerListOpen(benchmark::State& state) {
+// Each round opens the list by the menu's command and paints it; closing it
+// again stays out of the measure.
+void openListEachRound(benchmark::State& state, void (shell::PanelCommands::*command)()) {
     Panel::get();
     for (auto _ : state) {
-        shell::moduleState().panelCommands->workersList();
+        (shell::moduleState().panelCommands->*command)();
         paint();
         state.PauseTiming();
         closeList();
         state.ResumeTiming();
     }
+}
+
+void BM_WorkerListOpen(benchmark::State& state) {
+    openListEachRound(state, &shell::PanelCommands::workersList);
     shell::moduleState().panelCommands->workersList();
     state.counters["rows"] = openList().browse().rowCount();
     closeList();
@@ -172,14 +145,7 @@ void BM_WorkerListOpen(benchmark::State& state) {
 BENCHMARK(BM_WorkerListOpen)->Unit(benchmark::kMillisecond);
 
 void BM_RateListOpen(benchmark::State& state) {
-    Panel::get();
-    for (auto _ : state) {
-        shell::moduleState().panelCommands->ratesList();
-        paint();
-        state.PauseTiming();
-        closeList();
-        state.ResumeTiming();
-    }
+    openListEachRound(state, &shell::PanelCommands::ratesList);
 }
 BENCHMARK(BM_RateListOpen)->Unit(benchmark::kMillisecond);
 
@@ -225,11 +191,9 @@ BENCHMARK(BM_WorkerHeaderClick)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessChosen();
     kit::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(&argc, argv);
     Panel::get().window.reset();
     shell::moduleState().MainWindow = nullptr;
     Database::closeAll();

@@ -16,9 +16,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <string_view>
 
+#include "bench/support/BenchMain.h"
+#include "bench/support/GeneratedFolder.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/ModuleState.h"
@@ -40,6 +41,7 @@ using namespace shell;
 
 namespace {
 
+using bench::number4;
 using runtime::Database;
 using runtime::Decimal;
 
@@ -47,56 +49,29 @@ constexpr int kEmployers = 2000;
 constexpr int kWorkersPerEmployer = 3;
 constexpr int kPayslipsPerWorker = 20;  // 2,000 x 3 x 20 = 120,000
 
-const char* kSurnames[] = {"García", "Fernández", "López",   "Martínez", "Sánchez",   "Pérez",
-                           "Gómez",  "Martín",    "Jiménez", "Ruiz",     "Hernández", "Díaz",
-                           "Moreno", "Muñoz",     "Álvarez", "Romero"};
-const char* kNames[] = {"Ana",    "María", "Lucía", "Carmen", "Josefa",
-                        "Isabel", "Laura", "Pilar", "Elena",  "Rosa"};
-
-QString number4(int n) {
-    return QString::number(n).rightJustified(4, QLatin1Char('0'));
-}
-
-QString personName(int n) {
-    return QString::fromUtf8(kSurnames[n % 16]) + QStringLiteral(" ") +
-           QString::fromUtf8(kSurnames[(n / 16) % 16]) + QStringLiteral(", ") +
-           QString::fromUtf8(kNames[(n / 7) % 10]) + QStringLiteral(" ") + QString::number(n);
-}
-
-// Tables are written without index files; table preparation then builds them.
-void writeTable(const QString& table, const std::function<void(runtime::WorkArea&)>& fill) {
-    Database::create(table + QStringLiteral(".DBF"), driverStructure(QZESTR(table)));
-    Database::use(table + QStringLiteral(".DBF"), table, runtime::ShareMode::Exclusive);
-    fill(Database::require(table));
-    Database::close(table);
-}
-
-void generate(const QString& folder) {
-    QDir().mkpath(folder);
-    QDir::setCurrent(folder);
-    writeTable(QStringLiteral("HEMPRESA"), [](runtime::WorkArea& area) {
+// The folder's tables, written in the working folder.
+void generate() {
+    bench::writeTable(QStringLiteral("HEMPRESA"), [](runtime::WorkArea& area) {
         for (int e = 1; e <= kEmployers; ++e) {
             if (!area.append()) throw std::runtime_error("append refused");
             area.fieldPut(QStringLiteral("NumCliente"), number4(e));
-            area.fieldPut(QStringLiteral("Nombre"), personName(e * 31));
+            area.fieldPut(QStringLiteral("Nombre"), bench::numberedName(e * 31));
             area.fieldPut(QStringLiteral("Localidad"), QStringLiteral("Madrid"));
         }
-        area.commit();
     });
-    writeTable(QStringLiteral("HTRABAJA"), [](runtime::WorkArea& area) {
+    bench::writeTable(QStringLiteral("HTRABAJA"), [](runtime::WorkArea& area) {
         int worker = 0;
         for (int e = 1; e <= kEmployers; ++e)
             for (int w = 0; w < kWorkersPerEmployer; ++w) {
                 ++worker;
                 if (!area.append()) throw std::runtime_error("append refused");
                 area.fieldPut(QStringLiteral("NumTrabaja"), number4(worker % 10000));
-                area.fieldPut(QStringLiteral("NombreTra"), personName(worker * 17));
+                area.fieldPut(QStringLiteral("NombreTra"), bench::numberedName(worker * 17));
                 area.fieldPut(QStringLiteral("ClaveTra"), number4(e) + number4(worker % 10000));
                 area.fieldPut(QStringLiteral("Antiguedad"), runtime::Date(2024, 1, 1));
             }
-        area.commit();
     });
-    writeTable(QStringLiteral("HNOMINA"), [](runtime::WorkArea& area) {
+    bench::writeTable(QStringLiteral("HNOMINA"), [](runtime::WorkArea& area) {
         int worker = 0;
         for (int e = 1; e <= kEmployers; ++e)
             for (int w = 0; w < kWorkersPerEmployer; ++w) {
@@ -118,20 +93,12 @@ void generate(const QString& folder) {
                     area.fieldPut(QStringLiteral("Liquido"), Decimal::fromString(u"1142.44"));
                 }
             }
-        area.commit();
     });
-    QFile(QStringLiteral("GENERADO.OK")).open(QIODevice::WriteOnly);
 }
 
 // The generated folder of 120,000 payslips (made the first time).
 QString largeFolder() {
-    const QString folder = QDir::tempPath() + QStringLiteral("/nodira-panel-bench-120000");
-    if (!QFile::exists(folder + QStringLiteral("/GENERADO.OK"))) {
-        QDir(folder).removeRecursively();
-        std::fprintf(stderr, "generating %s ...\n", qPrintable(folder));
-        generate(folder);
-    }
-    return folder;
+    return bench::keptFolder(QStringLiteral("nodira-panel-bench-120000"), generate);
 }
 
 // A main window with the panel built on it and painted, as start-up leaves it.
@@ -335,12 +302,10 @@ BENCHMARK(BM_RestoreAfterAction)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessChosen();
     if (argc == 3 && std::string_view(argv[1]) == "--start-once") return startOnceChild(argc, argv);
     kit::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(&argc, argv);
     Panel::get().window.reset();
     shell::moduleState().MainWindow = nullptr;
     Database::closeAll();

@@ -1,5 +1,6 @@
 // Payslip calculation: one payslip, and 10,000 payslips against the same rate
 // table, on real tables in a temporary data folder.
+#include "bench/support/BenchMain.h"
 #include "datastore/DataDictionary.h"
 #include "kit/services/MessageScript.h"
 #include "payroll/OfficialTables.h"
@@ -111,8 +112,6 @@ BENCHMARK(BM_TenThousandPayslips)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(&argc, argv);
     return 0;
 }

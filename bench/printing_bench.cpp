@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchMain.h"
 #include "kit/Application.h"
 #include "kit/Fonts.h"
 #include "kit/PagePrinter.h"
@@ -156,8 +157,6 @@ BENCHMARK(BM_PaintItemsStraightToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     kit::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(&argc, argv);
     return 0;
 }

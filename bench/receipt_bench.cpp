@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchMain.h"
 #include "datastore/TablePreparation.h"
 #include "kit/Application.h"
 #include "kit/PagePrinter.h"
@@ -112,8 +113,6 @@ BENCHMARK(BM_SaveReceiptAsPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     kit::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(&argc, argv);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "backup/SiblingFolder.h"
 #include "backup/SiblingImport.h"
+#include "bench/support/BenchMain.h"
 #include "payroll/RecordValues.h"
 #include "records/ModuleState.h"
 #include "runtime/Database.h"
@@ -81,7 +82,6 @@ BENCHMARK(BM_ImportTheLastOf20000Workers)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::runBenchmarks(&argc, argv);
     return 0;
 }

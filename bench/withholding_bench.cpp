@@ -15,10 +15,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <random>
 #include <stdexcept>
 
+#include "bench/support/BenchMain.h"
+#include "bench/support/GeneratedFolder.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/IndexTags.h"
 #include "datastore/TablePreparation.h"
@@ -89,18 +90,9 @@ void employerPayslip(WorkArea& area, int worker, int month) {
     area.fieldPut(QStringLiteral("ImpIRPF"), Decimal(20));
 }
 
-void writeTable(const QString& table, const std::function<void(WorkArea&)>& fill) {
-    Database::create(table + QStringLiteral(".DBF"), datastore::driverStructure(datastore::QZESTR(table)));
-    Database::use(table + QStringLiteral(".DBF"), table, runtime::ShareMode::Exclusive);
-    fill(Database::require(table));
-    Database::require(table).commit();
-    Database::close(table);
-}
-
-void generate(const QString& folder) {
-    QDir().mkpath(folder);
-    QDir::setCurrent(folder);
-    writeTable(QStringLiteral("HEMPRESA"), [](WorkArea& area) {
+// The folder's tables, written in the working folder.
+void generate() {
+    bench::writeTable(QStringLiteral("HEMPRESA"), [](WorkArea& area) {
         for (uint32_t e = 1; e <= 500; ++e) {
             append(area);
             area.fieldPut(QStringLiteral("NumCliente"), digits(e, 4));
@@ -113,7 +105,7 @@ void generate(const QString& folder) {
         area.fieldPut(QStringLiteral("Nombre"), QStringLiteral("HOGAR DE PRUEBA"));
         area.fieldPut(QStringLiteral("Localidad"), QStringLiteral("Madrid"));
     });
-    writeTable(QStringLiteral("HTRABAJA"), [](WorkArea& area) {
+    bench::writeTable(QStringLiteral("HTRABAJA"), [](WorkArea& area) {
         for (int w = 1; w <= kEmployerWorkers; ++w) {
             append(area);
             area.fieldPut(QStringLiteral("NumTrabaja"), digits(uint32_t(9000 + w), 4));
@@ -123,7 +115,7 @@ void generate(const QString& folder) {
             area.fieldPut(QStringLiteral("NombreTra"), QStringLiteral("EMPLEADA DE HOGAR %1").arg(w));
         }
     });
-    writeTable(QStringLiteral("HNOMINA"), [](WorkArea& area) {
+    bench::writeTable(QStringLiteral("HNOMINA"), [](WorkArea& area) {
         // The employer's payslips spread evenly among the random ones, as months of real use would be.
         std::mt19937 rng(1001);
         const int spacing = kPayslips / kEmployerPayslips;
@@ -137,7 +129,6 @@ void generate(const QString& folder) {
             }
         }
     });
-    QFile(QStringLiteral("GENERADO.OK")).open(QIODevice::WriteOnly);
 }
 
 // The data folder open as the program has it, with the employer and one of her payslips selected.
@@ -147,13 +138,7 @@ struct Folder {
     std::unique_ptr<kit::NoPrintersScope> virtualDevice;
 
     Folder() {
-        const QString folder = QDir::tempPath() + QStringLiteral("/nodira-withholding-bench-120000");
-        if (!QFile::exists(folder + QStringLiteral("/GENERADO.OK"))) {
-            QDir(folder).removeRecursively();
-            std::fprintf(stderr, "generating %s ...\n", qPrintable(folder));
-            generate(folder);
-        }
-        QDir::setCurrent(folder);
+        QDir::setCurrent(bench::keptFolder(QStringLiteral("nodira-withholding-bench-120000"), generate));
         Database::setDeletedHidden(true);
         if (!datastore::QZPREPARAFICHEROS()) std::abort();
         const QString library = QCoreApplication::applicationDirPath() + QStringLiteral("/../QZ.DLL");
@@ -256,11 +241,9 @@ BENCHMARK(BM_ScanOfTheWholeTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessChosen();
     kit::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(&argc, argv);
     Database::closeAll();
     return 0;
 }
