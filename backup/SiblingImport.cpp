@@ -119,7 +119,7 @@ void QZNUMDOM(const QString& table, const Dictionary& dict, Values& values, cons
     const QStringList sources = employers ? QStringList{"EscaDomi", "PisoDomi", "PuertaDomi"}
                                           : QStringList{"EscaTra", "PisoTra", "PuertaTra"};
     runtime::WorkArea& sibling = Database::require(alias);
-    const std::vector<dbf::FieldSpec> structure = sibling.structure();
+    const std::vector<dbf::FieldDefinition> structure = sibling.structure();
     QStringList parts;
     for (const QString& source : sources) {
         const int pos = sibling.fieldPos(source);

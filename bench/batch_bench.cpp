@@ -254,13 +254,13 @@ void BM_CopyAndRebuildHistoryPayslips(benchmark::State& state) {
     const QString old = QDir::currentPath();
     layHistory(dir.path());
     Database::closeAll();
-    std::vector<dbf::TagSpec> specs;
+    std::vector<dbf::TagDefinition> definitions;
     {
         dbf::OpenOptions ro;
         ro.readOnly = true;
         std::unique_ptr<dbf::Table> t;
         if (!dbf::Table::open("HNOMINA.DBF", ro, &t)) throw std::runtime_error("open failed");
-        for (const dbf::TagInfo& tag : t->tags()) specs.push_back({tag.name, tag.expression, {}});
+        for (const dbf::TagInfo& tag : t->tags()) definitions.push_back({tag.name, tag.expression, {}});
     }
     for (auto _ : state) {
         copyWithSync("HNOMINA.DBF", "COPIA.DBF");
@@ -271,7 +271,7 @@ void BM_CopyAndRebuildHistoryPayslips(benchmark::State& state) {
         ex.autoOpenIndex = false;
         ex.alias = "HNOMINA";
         std::unique_ptr<dbf::Table> t;
-        if (!dbf::Table::open("COPIA.DBF", ex, &t) || !t->createTags(specs) || !t->close())
+        if (!dbf::Table::open("COPIA.DBF", ex, &t) || !t->createTags(definitions) || !t->close())
             state.SkipWithError("rebuild failed");
     }
     state.counters["bytes"] = static_cast<double>(QFile("HNOMINA.DBF").size() + QFile("HNOMINA.CDX").size());

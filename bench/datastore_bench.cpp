@@ -77,7 +77,8 @@ void putWorker(dbf::Table& t, uint32_t i, std::mt19937& rng) {
 
 // A table of the dictionary's structure (or the one given) filled by fill(i) for i = 1..count.
 template <typename Fill>
-void writeTable(const char* table, const std::vector<dbf::FieldSpec>& fields, uint32_t count, Fill fill) {
+void writeTable(const char* table, const std::vector<dbf::FieldDefinition>& fields, uint32_t count,
+                Fill fill) {
     const std::string path = std::string(table) + ".DBF";
     must(dbf::Table::create(path, fields));
     dbf::OpenOptions ex;
@@ -91,7 +92,7 @@ void writeTable(const char* table, const std::vector<dbf::FieldSpec>& fields, ui
     must(t->close());
 }
 
-std::vector<dbf::FieldSpec> structureOf(const char* table) {
+std::vector<dbf::FieldDefinition> structureOf(const char* table) {
     return datastore::driverStructure(datastore::QZESTR(QString::fromLatin1(table)));
 }
 
@@ -170,7 +171,7 @@ void BM_RebuildFourIndexesAgainstDbftool(benchmark::State& state) {
 const QString& oldWorkerTable() {
     static const QString file = [] {
         const QString folder = enter("old");
-        std::vector<dbf::FieldSpec> fields = structureOf("HTRABAJA");
+        std::vector<dbf::FieldDefinition> fields = structureOf("HTRABAJA");
         fields.pop_back();
         std::mt19937 rng(3003);
         writeTable("HTRABAJA", fields, kOldWorkers, [&](dbf::Table& t, uint32_t i) {

@@ -84,7 +84,7 @@ void BM_BuildFiveTags(benchmark::State& state) {
         std::unique_ptr<Table> t;
         must(Table::open(path, ex, &t));
         // As the program's index rebuild does: every tag from one pass.
-        if (!t->createTags(bench::payslipTagSpecs())) state.SkipWithError("createTags failed");
+        if (!t->createTags(bench::payslipTagDefinitions())) state.SkipWithError("createTags failed");
         must(t->close());
     }
     state.counters["index_bytes"] = double(fs::file_size(cdx));
@@ -159,7 +159,7 @@ const std::string& indexedPayslips() {
             ex.shared = false;
             std::unique_ptr<Table> t;
             must(Table::open(p, ex, &t));
-            must(t->createTags(bench::payslipTagSpecs()));
+            must(t->createTags(bench::payslipTagDefinitions()));
             must(t->close());
         }
         return p;
@@ -188,7 +188,7 @@ uint64_t rebuiltIndexBytes(const std::string& dbfPath) {
     ex.alias = "HNOMINA";
     std::unique_ptr<Table> t;
     must(Table::open(copy, ex, &t));
-    must(t->createTags(bench::payslipTagSpecs()));
+    must(t->createTags(bench::payslipTagDefinitions()));
     must(t->close());
     return fs::file_size(benchDir() + "/REBUILT.CDX");
 }

@@ -25,8 +25,8 @@ using runtime::Database;
 using runtime::Date;
 using runtime::Decimal;
 
-std::vector<dbf::FieldSpec> specOf(const QString& table) {
-    std::vector<dbf::FieldSpec> out;
+std::vector<dbf::FieldDefinition> fieldsOf(const QString& table) {
+    std::vector<dbf::FieldDefinition> out;
     for (const StructureField& f : QZESTR(table))
         out.push_back({f.name.toStdString(), f.type, f.width, f.decimals});
     return out;
@@ -40,7 +40,7 @@ public:
         QDir::setCurrent(dir_.path());
         Database::setDeletedHidden(true);
         for (const QString table : {"HTRABAJA", "HTABLAS"}) {
-            Database::create(table, specOf(table));
+            Database::create(table, fieldsOf(table));
             Database::use(table, table, runtime::ShareMode::Exclusive);
             for (const TagDef& tag : indexTagDefs(table))
                 Database::require(table).createTag(tag.name, tag.expression);

@@ -22,10 +22,10 @@ void createTagsInFile(const QString& table, const QString& fileName) {
     if (!area || area->alias().compare(table, Qt::CaseInsensitive) != 0) area = &Database::require(table);
     if (area->number() != Database::selected()) Database::select(area->number());
     // One pass over the records builds every tag (the same file as one call per tag).
-    std::vector<std::pair<QString, QString>> specs;
-    specs.reserve(tags.size());
-    for (const TagDef& tag : tags) specs.emplace_back(tag.name, tag.expression);
-    area->createTags(specs, fileName);
+    std::vector<std::pair<QString, QString>> definitions;
+    definitions.reserve(tags.size());
+    for (const TagDef& tag : tags) definitions.emplace_back(tag.name, tag.expression);
+    area->createTags(definitions, fileName);
 }
 
 bool QZINDICES(const QString& table) {
@@ -45,8 +45,8 @@ bool QZINDICES(const QString& table) {
     return true;
 }
 
-std::vector<dbf::FieldSpec> driverStructure(const Structure& structure) {
-    std::vector<dbf::FieldSpec> out;
+std::vector<dbf::FieldDefinition> driverStructure(const Structure& structure) {
+    std::vector<dbf::FieldDefinition> out;
     out.reserve(structure.size());
     for (const StructureField& f : structure)
         out.push_back({f.name.toUpper().toStdString(), f.type, f.width, f.decimals});

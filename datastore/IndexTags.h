@@ -26,6 +26,6 @@ void createTagsInFile(const QString& table, const QString& fileName);
 [[nodiscard]] bool QZINDICES(const QString& table);
 
 // The dictionary structure in the driver's terms (upper-case names).
-std::vector<dbf::FieldSpec> driverStructure(const Structure& structure);
+std::vector<dbf::FieldDefinition> driverStructure(const Structure& structure);
 
 }  // namespace datastore

@@ -19,10 +19,10 @@ namespace {
 
 const QString kDataTitle = QStringLiteral("Datos v30");
 
-bool sameStructure(const std::vector<dbf::FieldSpec>& found, const Structure& wanted) {
+bool sameStructure(const std::vector<dbf::FieldDefinition>& found, const Structure& wanted) {
     if (found.size() != wanted.size()) return false;
     for (size_t i = 0; i < wanted.size(); ++i) {
-        const dbf::FieldSpec& f = found[i];
+        const dbf::FieldDefinition& f = found[i];
         const StructureField& w = wanted[i];
         if (QString::fromStdString(f.name).toUpper() != w.name.toUpper() || f.type != w.type ||
             f.width != w.width || f.decimals != w.decimals)

@@ -60,7 +60,7 @@ bool typeKnownToRuntime(char t) {
     return std::strchr("CNDLFMBGPIYT@+=^QVWX0", t) != nullptr && t != 0;
 }
 
-Status checkSpec(const FieldSpec& f, const std::string& path) {
+Status checkFieldDefinition(const FieldDefinition& f, const std::string& path) {
     auto bad = [&] { return Status::fail(EG_ARG, EDBF_CREATE_DBF, 0, path, upper(f.name)); };
     if (f.name.empty() || f.name.size() > 10 || !std::isalpha(static_cast<unsigned char>(f.name[0])))
         return bad();
@@ -97,11 +97,11 @@ void setHeaderDateForTests(const HeaderDate* fixed) {
     g_fixedDate = fixed;
 }
 
-Status DbfFile::create(Env* env, const std::string& path, const std::vector<FieldSpec>& fields) {
+Status DbfFile::create(Env* env, const std::string& path, const std::vector<FieldDefinition>& fields) {
     if (fields.empty() || fields.size() > 2046) return Status::fail(EG_ARG, EDBF_CREATE_DBF, 0, path);
     size_t recordLength = 1;
-    for (const FieldSpec& f : fields) {
-        if (Status s = checkSpec(f, path); !s) return s;
+    for (const FieldDefinition& f : fields) {
+        if (Status s = checkFieldDefinition(f, path); !s) return s;
         recordLength += static_cast<size_t>(f.width);
     }
     if (recordLength > 65535) return Status::fail(EG_ARG, EDBF_CREATE_DBF, 0, path);
@@ -116,7 +116,7 @@ Status DbfFile::create(Env* env, const std::string& path, const std::vector<Fiel
     put16(bytes, 8, static_cast<uint16_t>(headerLength));
     put16(bytes, 10, static_cast<uint16_t>(recordLength));
     for (size_t i = 0; i < fields.size(); ++i) {
-        const FieldSpec& f = fields[i];
+        const FieldDefinition& f = fields[i];
         size_t at = kHeaderSize + kFieldSize * i;
         std::string name = upper(f.name);
         std::memcpy(&bytes[at], name.data(), name.size());

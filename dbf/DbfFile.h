@@ -27,7 +27,7 @@
 namespace dbf {
 
 // A field as given to create().
-struct FieldSpec {
+struct FieldDefinition {
     std::string name;
     char type = 'C';
     int width = 0;
@@ -57,7 +57,7 @@ public:
 
     // Writes an empty table (replacing any file of that name): header,
     // descriptors, 0x0D 0x00 and the end byte.
-    static Status create(Env* env, const std::string& path, const std::vector<FieldSpec>& fields);
+    static Status create(Env* env, const std::string& path, const std::vector<FieldDefinition>& fields);
 
     // Opens with the share lock of the mode (flock); a refused share is the
     // "network error" result with os code 32.

@@ -59,7 +59,7 @@ bool RecordBytes::field(std::string_view name, FieldRef* out) const {
     return true;
 }
 
-Status Table::create(const std::string& path, const std::vector<FieldSpec>& fields, Env* env) {
+Status Table::create(const std::string& path, const std::vector<FieldDefinition>& fields, Env* env) {
     return DbfFile::create(env ? env : Env::current(), path, fields);
 }
 
@@ -142,8 +142,8 @@ Status Table::writeHeaderIfNeeded() {
     return s;
 }
 
-std::vector<FieldSpec> Table::structure() const {
-    std::vector<FieldSpec> out;
+std::vector<FieldDefinition> Table::structure() const {
+    std::vector<FieldDefinition> out;
     for (const FieldInfo& f : dbf_->fields())
         out.push_back({upperAscii(f.name), f.type, f.width, f.decimals});
     return out;

@@ -45,7 +45,7 @@ struct TagInfo {
 };
 
 // A tag to create: name, key expression and bag (empty: the production index).
-struct TagSpec {
+struct TagDefinition {
     std::string name;
     std::string expression;
     std::string bagPath;
@@ -78,7 +78,8 @@ private:
 class Table : public RecordView {
 public:
     // Creates an empty table, replacing an existing file of that name.
-    static Status create(const std::string& path, const std::vector<FieldSpec>& fields, Env* env = nullptr);
+    static Status create(const std::string& path, const std::vector<FieldDefinition>& fields,
+                         Env* env = nullptr);
     static Status open(const std::string& path, const OpenOptions& options, std::unique_ptr<Table>* out,
                        Env* env = nullptr);
     ~Table() override;  // closes; errors are lost, call close() to see them
@@ -91,8 +92,8 @@ public:
     std::string_view alias() const override { return alias_; }
     bool field(std::string_view name, FieldRef* out) const override;  // current record
     const std::vector<FieldInfo>& fields() const { return dbf_->fields(); }
-    std::vector<FieldSpec> structure() const;   // upper-case names
-    int fieldPos(std::string_view name) const;  // 1-based; 0 when absent
+    std::vector<FieldDefinition> structure() const;  // upper-case names
+    int fieldPos(std::string_view name) const;       // 1-based; 0 when absent
     bool isShared() const { return options_.shared; }
     bool isReadOnly() const { return options_.readOnly; }
     const DbfFile& dbf() const { return *dbf_; }
@@ -114,7 +115,7 @@ public:
     // Creates several tags from one pass over the records: the same files as
     // createTag() of each in order, except that every name and expression is
     // checked before anything is written. The last one becomes the order.
-    Status createTags(const std::vector<TagSpec>& specs);
+    Status createTags(const std::vector<TagDefinition>& definitions);
     // Calls fn with every record from 1 to the record count, deleted ones
     // included, read straight from the file in large chunks once the current
     // record's changes are written; the record pointer stays where it is. An

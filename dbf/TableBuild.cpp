@@ -106,7 +106,7 @@ Status Table::readRecords(uint32_t first, uint32_t count, std::string* out) {
 }
 
 Status Table::createTag(std::string_view tagName, std::string_view expression, const std::string& bagPath) {
-    return createTags({TagSpec{std::string(tagName), std::string(expression), bagPath}});
+    return createTags({TagDefinition{std::string(tagName), std::string(expression), bagPath}});
 }
 
 Status Table::bagForTag(const std::string& bagPath, Bag** out) {
@@ -143,7 +143,7 @@ Status Table::bagForTag(const std::string& bagPath, Bag** out) {
     return s;
 }
 
-Status Table::createTags(const std::vector<TagSpec>& specs) {
+Status Table::createTags(const std::vector<TagDefinition>& definitions) {
     if (options_.readOnly) return Status::fail(EG_READONLY, EDBF_READONLY, 0, path_);
     Status s = goCold();
     if (!s) return s;
@@ -157,16 +157,16 @@ Status Table::createTags(const std::vector<TagSpec>& specs) {
         Bag* bag = nullptr;
         KeyList keys{0, KeyType::Character};
     };
-    std::vector<Build> builds(specs.size());
+    std::vector<Build> builds(definitions.size());
     std::string blank = dbf_->blankRecord();
     RecordBytes view(*dbf_, byName_, alias_);
     view.set(blank);
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < definitions.size(); ++i) {
         Build& b = builds[i];
-        b.name = upperAscii(specs[i].name);
+        b.name = upperAscii(definitions[i].name);
         if (b.name.empty() || b.name.size() > 10)
             return Status::fail(EG_ARG, EDBF_CREATE_INDEX, 0, path_, b.name);
-        if (!(s = KeyExpr::parse(specs[i].expression, path_, &b.expr))) return s;
+        if (!(s = KeyExpr::parse(definitions[i].expression, path_, &b.expr))) return s;
         if (!(s = b.expr->keyInfo(view, &b.type, &b.keyLen))) return s;
     }
 
@@ -176,7 +176,7 @@ Status Table::createTags(const std::vector<TagSpec>& specs) {
     size_t usable = builds.size();
     Status failure;
     for (size_t i = 0; i < usable; ++i)
-        if (!(s = bagForTag(specs[i].bagPath, &builds[i].bag))) {
+        if (!(s = bagForTag(definitions[i].bagPath, &builds[i].bag))) {
             usable = i;
             failure = s;
         }
@@ -234,8 +234,8 @@ Status Table::createTags(const std::vector<TagSpec>& specs) {
     size_t created = 0;
     for (; created < usable; ++created) {
         Build& b = builds[created];
-        if (!(s = writeTag(b.bag, b.name, specs[created].expression, b.type, b.keyLen, std::move(b.keys),
-                           lastInBag(created)))) {
+        if (!(s = writeTag(b.bag, b.name, definitions[created].expression, b.type, b.keyLen,
+                           std::move(b.keys), lastInBag(created)))) {
             failure = s;
             break;
         }

@@ -77,7 +77,7 @@ std::vector<Values> QZEXCELDATOS() {
     return rows;
 }
 
-bool writeTableWorkbook(const QString& path, const std::vector<dbf::FieldSpec>& structure,
+bool writeTableWorkbook(const QString& path, const std::vector<dbf::FieldDefinition>& structure,
                         const std::vector<Values>& rows) {
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
     if (!book) return false;
@@ -123,7 +123,7 @@ QString QZEXCELTABLA() {
     runtime::FailureValue failure;
     try {
         const std::vector<Values> rows = QZEXCELDATOS();
-        const std::vector<dbf::FieldSpec> structure =
+        const std::vector<dbf::FieldDefinition> structure =
             runtime::Database::require(QStringLiteral("HTABLAS")).structure();
         const QString folder = kit::privateTempFolder();
         if (!kit::hasDefaultApplication(QString::fromLatin1(kXlsxMime)) || folder.isEmpty())

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace dbf {
-struct FieldSpec;
+struct FieldDefinition;
 }
 
 namespace payroll {
@@ -22,7 +22,7 @@ std::vector<Values> QZEXCELDATOS();
 // "Sí"/"No", texts without trailing blanks, numbers as numbers; character
 // and date columns in text format "@"; column widths fitted to the contents.
 // Answers false when the file cannot be written.
-bool writeTableWorkbook(const QString& path, const std::vector<dbf::FieldSpec>& structure,
+bool writeTableWorkbook(const QString& path, const std::vector<dbf::FieldDefinition>& structure,
                         const std::vector<Values>& rows);
 
 // The export; shows nothing on success, a stop box titled "Exportar tabla

@@ -12,10 +12,10 @@
 
 namespace payroll {
 
-std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldSpec>& structure) {
+std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldDefinition>& structure) {
     std::vector<dbf::FieldInfo> layout;
     uint32_t offset = 1;
-    for (const dbf::FieldSpec& given : structure) {
+    for (const dbf::FieldDefinition& given : structure) {
         dbf::FieldInfo f;
         for (char c : given.name) f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(given.type)));

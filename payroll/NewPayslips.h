@@ -21,7 +21,7 @@
 namespace payroll {
 
 // The places of the fields in a record of a table created from structure.
-std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldSpec>& structure);
+std::vector<dbf::FieldInfo> recordLayout(const std::vector<dbf::FieldDefinition>& structure);
 
 // Whether a value reads back from the bytes of its field as QZVALORIGUAL
 // compares them (a text stored in a text field is compared on the bytes).

@@ -16,14 +16,14 @@ FullListColumn plain(const char* header, const char* field, CellKind kind = Cell
     return {QString::fromUtf8(header), QString::fromLatin1(field), kind, QString(), QString()};
 }
 
-FullListSpec workerList() {
-    FullListSpec spec;
-    spec.table = QStringLiteral("HTRABAJA");
-    spec.title = QStringLiteral("Datos de Trabajadoras");
-    spec.openingTag = QStringLiteral("NOMBRETRA");
-    spec.firstPanel = QStringLiteral("TRABAJADORAS");
-    spec.searchCaption = QStringLiteral("Buscar por Nombre");
-    spec.columns = {
+FullListDefinition workerList() {
+    FullListDefinition definition;
+    definition.table = QStringLiteral("HTRABAJA");
+    definition.title = QStringLiteral("Datos de Trabajadoras");
+    definition.openingTag = QStringLiteral("NOMBRETRA");
+    definition.firstPanel = QStringLiteral("TRABAJADORAS");
+    definition.searchCaption = QStringLiteral("Buscar por Nombre");
+    definition.columns = {
         {QStringLiteral(" * Num."), QStringLiteral("NumTrabaja"), CellKind::Text,
          QStringLiteral("NUMTRABAJA"), QStringLiteral("Buscar por Número")},
         {QStringLiteral(" * Apellidos y nombre"), QStringLiteral("NombreTra"), CellKind::Text,
@@ -36,24 +36,24 @@ FullListSpec workerList() {
         plain(" Localidad", "LocaTra"),
         plain(" Empleador", "", CellKind::Employer),
     };
-    return spec;
+    return definition;
 }
 
-FullListSpec rateList() {
-    FullListSpec spec;
-    spec.table = QStringLiteral("HTABLAS");
-    spec.title = QStringLiteral("Tablas por año");
-    spec.openingTag = QStringLiteral("ANYO");
-    spec.firstPanel = QStringLiteral("TABLAS");
+FullListDefinition rateList() {
+    FullListDefinition definition;
+    definition.table = QStringLiteral("HTABLAS");
+    definition.title = QStringLiteral("Tablas por año");
+    definition.openingTag = QStringLiteral("ANYO");
+    definition.firstPanel = QStringLiteral("TABLAS");
     // The year's header is starred like the worker list's, but the list keeps its one order.
-    spec.columns = {
+    definition.columns = {
         plain(" * Año", "Anyo"),
         plain(" Vigente desde", "FechaR", CellKind::Date),
         plain(" SMI mensual", "SMI", CellKind::Amount),
         plain(" CC empleador %", "TipoCC", CellKind::Amount),
         plain(" Reducción CC %", "BenCC", CellKind::Amount),
     };
-    return spec;
+    return definition;
 }
 
 QString withoutTrailingBlanks(QString text) {
@@ -63,9 +63,9 @@ QString withoutTrailingBlanks(QString text) {
 
 }  // namespace
 
-const FullListSpec* fullListSpec(const QString& table) {
-    static const FullListSpec workers = workerList();
-    static const FullListSpec rates = rateList();
+const FullListDefinition* fullListDefinition(const QString& table) {
+    static const FullListDefinition workers = workerList();
+    static const FullListDefinition rates = rateList();
     const QString name = table.toUpper();
     if (name == workers.table) return &workers;
     if (name == rates.table) return &rates;

@@ -28,7 +28,7 @@ struct FullListColumn {
     QString caption;  // the search caption of that order
 };
 
-struct FullListSpec {
+struct FullListDefinition {
     QString table;
     QString title;          // the title bar's text
     QString openingTag;     // the order at opening
@@ -39,7 +39,7 @@ struct FullListSpec {
 };
 
 // The list of HTRABAJA or HTABLAS (any case); null for any other table.
-const FullListSpec* fullListSpec(const QString& table);
+const FullListDefinition* fullListDefinition(const QString& table);
 
 // The text of a column for the table's current record (empty at the end of the table).
 QString cellText(const FullListColumn& column, runtime::WorkArea& area);

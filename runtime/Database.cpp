@@ -68,7 +68,7 @@ int Database::open(const QString& fileName, const QString& alias, ShareMode mode
     return number;
 }
 
-void Database::create(const QString& fileName, const std::vector<dbf::FieldSpec>& structure) {
+void Database::create(const QString& fileName, const std::vector<dbf::FieldDefinition>& structure) {
     refuseHere();
     const dbf::Status status = dbf::Table::create(withExtension(fileName).toStdString(), structure);
     if (!status.isOk()) throw RuntimeError::fromStatus(status).raisedHere();

@@ -48,7 +48,7 @@ public:
     static int useRaisingRefusal(const QString& fileName, const QString& alias, ShareMode mode,
                                  bool readOnly = false);
     // Creates an empty table from a structure, replacing an existing file.
-    static void create(const QString& fileName, const std::vector<dbf::FieldSpec>& structure);
+    static void create(const QString& fileName, const std::vector<dbf::FieldDefinition>& structure);
 
     static bool netErr() { return netErr_; }
     static void setNetErr(bool on) { netErr_ = on; }

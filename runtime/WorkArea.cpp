@@ -130,11 +130,11 @@ void WorkArea::createTag(const QString& tag, const QString& expression, const QS
 }
 
 void WorkArea::createTags(const std::vector<std::pair<QString, QString>>& tags, const QString& bagFile) {
-    std::vector<dbf::TagSpec> specs;
-    specs.reserve(tags.size());
+    std::vector<dbf::TagDefinition> definitions;
+    definitions.reserve(tags.size());
     for (const auto& [name, expression] : tags)
-        specs.push_back({utf8(name), utf8(expression), utf8(bagFile)});
-    check(table_->createTags(specs));
+        definitions.push_back({utf8(name), utf8(expression), utf8(bagFile)});
+    check(table_->createTags(definitions));
 }
 
 void WorkArea::destroyTag(const QString& tag) {
@@ -236,7 +236,7 @@ void WorkArea::putRecord(const std::vector<Value>& values) {
             .raisedHere();
 }
 
-std::vector<dbf::FieldSpec> WorkArea::structure() const {
+std::vector<dbf::FieldDefinition> WorkArea::structure() const {
     return table_->structure();
 }
 

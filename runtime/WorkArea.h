@@ -78,7 +78,7 @@ public:
     // record: the same result and errors as fieldPut() of each in turn (a
     // failing value raises once the ones before it are stored).
     void putRecord(const std::vector<Value>& values);
-    std::vector<dbf::FieldSpec> structure() const;  // upper-case names
+    std::vector<dbf::FieldDefinition> structure() const;  // upper-case names
 
     // --- records and locks ---
     [[nodiscard]] bool append();  // false when the append lock is refused (network error set)

@@ -112,8 +112,8 @@ bool isBlank(const QString& text) {
     return true;
 }
 
-bool hasNotesStructure(const std::vector<dbf::FieldSpec>& found) {
-    const std::vector<dbf::FieldSpec> wanted = datastore::driverStructure(datastore::QZNOTAESTR());
+bool hasNotesStructure(const std::vector<dbf::FieldDefinition>& found) {
+    const std::vector<dbf::FieldDefinition> wanted = datastore::driverStructure(datastore::QZNOTAESTR());
     if (found.size() != wanted.size()) return false;
     for (size_t i = 0; i < wanted.size(); ++i) {
         if (found[i].name != wanted[i].name || found[i].type != wanted[i].type ||

@@ -78,8 +78,8 @@ inline void putPayslip(dbf::Table& t, std::mt19937& rng) {
 }
 
 // The payslip table's fields as the driver benchmark creates it.
-inline std::vector<dbf::FieldSpec> hnominaFields() {
-    std::vector<dbf::FieldSpec> f = {
+inline std::vector<dbf::FieldDefinition> hnominaFields() {
+    std::vector<dbf::FieldDefinition> f = {
         {"AnMesNum", 'C', 10, 0}, {"NifEmpre", 'C', 10, 0}, {"NumTra", 'C', 4, 0},
         {"Dni", 'C', 10, 0},      {"Nombre", 'C', 40, 0},   {"TDias", 'N', 2, 0},
         {"Contrato", 'C', 1, 0},  {"Modo", 'C', 1, 0},      {"HorasMes", 'N', 6, 2}};
@@ -132,10 +132,10 @@ inline constexpr PayslipTag kPayslipTags[] = {
 };
 
 // The five tags as one build makes them (every tag from one pass).
-inline std::vector<dbf::TagSpec> payslipTagSpecs() {
-    std::vector<dbf::TagSpec> specs;
-    for (const PayslipTag& tag : kPayslipTags) specs.push_back({tag.name, tag.expr, {}});
-    return specs;
+inline std::vector<dbf::TagDefinition> payslipTagDefinitions() {
+    std::vector<dbf::TagDefinition> definitions;
+    for (const PayslipTag& tag : kPayslipTags) definitions.push_back({tag.name, tag.expr, {}});
+    return definitions;
 }
 
 }  // namespace bench

@@ -70,12 +70,12 @@ void addBlankLinks(kit::ExplorerSection& section, int count) {
 }
 
 // A column as wide as its header or as the values its field can hold, in the grid's font.
-int columnWidth(const FullListColumn& column, const std::vector<dbf::FieldSpec>& fields,
+int columnWidth(const FullListColumn& column, const std::vector<dbf::FieldDefinition>& fields,
                 const QFontMetrics& metrics) {
     int characters = 10;  // dates and amounts
     if (column.kind == CellKind::Employer) characters = 30;
     if (column.kind == CellKind::Text)
-        for (const dbf::FieldSpec& field : fields)
+        for (const dbf::FieldDefinition& field : fields)
             if (QString::fromStdString(field.name).compare(column.field, Qt::CaseInsensitive) == 0)
                 characters = qMin(field.width, 36);
     // Documents and numbers are digits, wider than the average letter.
@@ -113,11 +113,11 @@ void QZBROWSEFIN() {
 
 void QZBROWSE(const QString& table) {
     QZBROWSEFIN();
-    const FullListSpec* spec = fullListSpec(table);
+    const FullListDefinition* definition = fullListDefinition(table);
     kit::MainWindow* window = kit::MainWindow::current();
-    assert(spec && "a full-window list is for the workers or the rate tables");
-    if (!spec || !window) return;
-    new FullList(*spec, window->client());
+    assert(definition && "a full-window list is for the workers or the rate tables");
+    if (!definition || !window) return;
+    new FullList(*definition, window->client());
 }
 
 void QZTRABAJADORAS() {
@@ -132,12 +132,12 @@ void QZTABLAS() {
     QZBROWSE(QStringLiteral("HTABLAS"));
 }
 
-FullList::FullList(const FullListSpec& spec, QWidget* client)
-    : QObject(client), spec_(spec), client_(client) {
+FullList::FullList(const FullListDefinition& definition, QWidget* client)
+    : QObject(client), definition_(definition), client_(client) {
     setObjectName(kListName);
-    runtime::WorkArea& area = Database::require(spec_.table);
-    Database::select(spec_.table);
-    area.setOrder(spec_.openingTag);
+    runtime::WorkArea& area = Database::require(definition_.table);
+    Database::select(definition_.table);
+    area.setOrder(definition_.openingTag);
     area.goTop();
     searchText_ = runtime::Value(QString(kSearchLength, QLatin1Char(' ')));
 
@@ -154,7 +154,7 @@ FullList::FullList(const FullListSpec& spec, QWidget* client)
     client->installEventFilter(this);
     gridView_->setFocus();
     if (kit::MainWindow* window = kit::MainWindow::current())
-        window->setKeyHandler([title = spec_.title](int key) {
+        window->setKeyHandler([title = definition_.title](int key) {
             if (key != kit::vk::Escape) return false;
             closeUnlessPreview(title);
             return true;
@@ -170,9 +170,9 @@ void FullList::buildTitleBar(int width) {
     titleBar_->setGeometry(0, 0, width, kTitleHeight);
     titleBar_->setAutoFillBackground(true);
     QPalette palette = titleBar_->palette();
-    palette.setColor(QPalette::Window, QZCFG(spec_.table).colour);
+    palette.setColor(QPalette::Window, QZCFG(definition_.table).colour);
     titleBar_->setPalette(palette);
-    auto* text = new QLabel(spec_.title, titleBar_);
+    auto* text = new QLabel(definition_.title, titleBar_);
     if (FontBand) text->setFont(*FontBand);
     text->setStyleSheet(QStringLiteral("color: white;"));
     text->move(260, 8);
@@ -181,14 +181,15 @@ void FullList::buildTitleBar(int width) {
 }
 
 void FullList::buildExplorerBar(int height) {
-    const TableLook look = QZCFG(spec_.table);
+    const TableLook look = QZCFG(definition_.table);
     bar_ = new kit::ExplorerBar(client_, kBarWidth, kBarBack);
     bar_->setGeometry(0, kTitleHeight, kBarWidth, qMax(height - kTitleHeight, kBarMinimumHeight));
 
-    kit::ExplorerSection& first = bar_->addSection(
-        spec_.firstPanel, kit::ResourceLibrary::bitmap(QStringLiteral("TRABAJA")), Qt::white, look.colour);
+    kit::ExplorerSection& first =
+        bar_->addSection(definition_.firstPanel, kit::ResourceLibrary::bitmap(QStringLiteral("TRABAJA")),
+                         Qt::white, look.colour);
     first.setLinkColors(kInk, look.colour, kInk);
-    const bool rates = spec_.searchCaption.isEmpty();
+    const bool rates = definition_.searchCaption.isEmpty();
     if (rates) {
         addLinks(first, *this,
                  {{" Nueva", "NUEVO", [](FullList& list) { list.newRateTable(); }},
@@ -202,13 +203,13 @@ void FullList::buildExplorerBar(int height) {
                        kit::MsgInfo(QStringLiteral("Pendiente: listados."), QStringLiteral("Imprimir"));
                    }},
                   {"", "", {}},
-                  {" Salir", "SALIR", [](FullList& list) { closeUnlessPreview(list.spec().title); }},
+                  {" Salir", "SALIR", [](FullList& list) { closeUnlessPreview(list.definition().title); }},
                   {"", "", {}}});
     } else {
         addLinks(first, *this,
                  {{" Listado", "IMPRIMIR", [](FullList&) { printing::QZLISTTRA(); }},
                   {"", "", {}},
-                  {" Salir", "SALIR", [](FullList& list) { closeUnlessPreview(list.spec().title); }},
+                  {" Salir", "SALIR", [](FullList& list) { closeUnlessPreview(list.definition().title); }},
                   {"", "", {}}});
     }
     count_ = new QLabel(first.head());
@@ -233,7 +234,7 @@ void FullList::buildExplorerBar(int height) {
 void FullList::buildSearch(kit::ExplorerSection& section) {
     // Placed from the top of the panel, whose title strip lies above the body.
     const int titleHeight = section.head()->sizeHint().height();
-    caption_ = new QLabel(spec_.searchCaption, section.body());
+    caption_ = new QLabel(definition_.searchCaption, section.body());
     caption_->setGeometry(18, 58 - titleHeight, 130, 17);
     caption_->setAutoFillBackground(true);
     // The bar's own margins leave the panel a little narrower than the bar: the box keeps inside it.
@@ -250,16 +251,16 @@ void FullList::buildSearch(kit::ExplorerSection& section) {
 void FullList::buildGrid() {
     auto* view = new QTableView(client_);
     gridView_ = view;
-    source_ = new FullListSource(spec_, nullptr);
+    source_ = new FullListSource(definition_, nullptr);
     browse_ = new kit::Browse(view, *source_);
     source_->setParent(view);  // dies with the grid, after the browse
     source_->reload();
     if (FontNormal) view->setFont(*FontNormal);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     const QFontMetrics metrics(view->font());
-    const std::vector<dbf::FieldSpec> fields = Database::require(spec_.table).structure();
+    const std::vector<dbf::FieldDefinition> fields = Database::require(definition_.table).structure();
     std::vector<kit::BrowseColumn> columns;
-    for (const FullListColumn& column : spec_.columns) {
+    for (const FullListColumn& column : definition_.columns) {
         const Qt::Alignment alignment = column.kind == CellKind::Amount ? Qt::AlignRight | Qt::AlignVCenter
                                                                         : Qt::AlignLeft | Qt::AlignVCenter;
         columns.push_back({column.header, columnWidth(column, fields, metrics), alignment});
@@ -274,10 +275,10 @@ void FullList::buildGrid() {
     browse_->setRowColors([](int row) {
         return kit::RowColors{Qt::black, (row + 1) % 2 == 0 ? kEvenRow : QColor(Qt::white)};
     });
-    browse_->setFrozenColumns(spec_.frozenColumns);
+    browse_->setFrozenColumns(definition_.frozenColumns);
     addWholeHeightDividers(*browse_, kDivider);
     browse_->onHeaderClick([this](int column) { QZORDEN(column); });
-    if (spec_.searchCaption.isEmpty()) browse_->onDoubleClick([this] { editRateTable(); });
+    if (definition_.searchCaption.isEmpty()) browse_->onDoubleClick([this] { editRateTable(); });
     view->horizontalHeader()->setContextMenuPolicy(Qt::PreventContextMenu);
     placeGrid();
     view->show();
@@ -296,7 +297,7 @@ bool FullList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FullList::QZESTILOLISTA() {
-    const QColor colour = QZCFG(spec_.table).colour;
+    const QColor colour = QZCFG(definition_.table).colour;
     for (int i = 0; i < 2; ++i) {
         QWidget* body = bar_->section(i).body();
         body->setAutoFillBackground(true);

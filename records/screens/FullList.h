@@ -42,9 +42,9 @@ FullList* openFullList();
 
 class FullList : public QObject {
 public:
-    FullList(const FullListSpec& spec, QWidget* client);
+    FullList(const FullListDefinition& definition, QWidget* client);
 
-    const FullListSpec& spec() const { return spec_; }
+    const FullListDefinition& definition() const { return definition_; }
     QWidget* titleBar() const { return titleBar_; }
     kit::ExplorerBar* explorerBar() const { return bar_; }
     QLabel* recordCount() const { return count_; }
@@ -85,7 +85,7 @@ private:
     // Runs a record form, then redisplays the list and gives the grid the focus.
     void afterForm(const std::function<void()>& form);
 
-    const FullListSpec& spec_;
+    const FullListDefinition& definition_;
     QPointer<QWidget> client_;
     QPointer<QWidget> titleBar_;
     QPointer<kit::ExplorerBar> bar_;

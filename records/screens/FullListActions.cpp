@@ -17,7 +17,7 @@ namespace records {
 using runtime::Database;
 
 void FullList::redisplay() {
-    runtime::WorkArea& area = Database::require(spec_.table);
+    runtime::WorkArea& area = Database::require(definition_.table);
     const uint32_t record = area.eof() ? 0 : area.recNo();
     source_->reload();
     browse_->refresh();
@@ -35,10 +35,10 @@ void FullList::standOnSelection() {
 }
 
 void FullList::QZORDEN(int column) {
-    if (column < 0 || column >= int(spec_.columns.size())) return;
-    const FullListColumn& chosen = spec_.columns[size_t(column)];
+    if (column < 0 || column >= int(definition_.columns.size())) return;
+    const FullListColumn& chosen = definition_.columns[size_t(column)];
     if (chosen.tag.isEmpty()) return;
-    runtime::WorkArea& area = Database::require(spec_.table);
+    runtime::WorkArea& area = Database::require(definition_.table);
     area.setOrder(chosen.tag);
     area.goTop();
     if (caption_) caption_->setText(chosen.caption);
@@ -47,7 +47,7 @@ void FullList::QZORDEN(int column) {
 
 void FullList::QZBUSCATECLA() {
     if (!search_) return;
-    runtime::WorkArea& area = Database::require(spec_.table);
+    runtime::WorkArea& area = Database::require(definition_.table);
     seekSearchKey(area, searchKey(search_->text()));
     // The order is the same, so the rows are too unless the table changed meanwhile: the rows
     // are walked again only when the record found is not among them (a walk of every record
@@ -64,12 +64,12 @@ void FullList::QZBUSCATECLA() {
 }
 
 void FullList::newRateTable() {
-    afterForm([this] { QZFICHA(spec_.table, true, QZCFG(spec_.table).newTitle); });
+    afterForm([this] { QZFICHA(definition_.table, true, QZCFG(definition_.table).newTitle); });
 }
 
 void FullList::editRateTable() {
     standOnSelection();
-    afterForm([this] { QZFICHA(spec_.table, false, QZCFG(spec_.table).editTitle); });
+    afterForm([this] { QZFICHA(definition_.table, false, QZCFG(definition_.table).editTitle); });
 }
 
 void FullList::afterForm(const std::function<void()>& form) {
@@ -90,8 +90,8 @@ void FullList::afterForm(const std::function<void()>& form) {
 
 void FullList::deleteRateTable() {
     standOnSelection();
-    QZBORRA(spec_.table);
-    Database::require(spec_.table).goTop();
+    QZBORRA(definition_.table);
+    Database::require(definition_.table).goTop();
     redisplay();
     showRecordCount();
     browse_->setFocus();

@@ -4,8 +4,8 @@
 
 namespace records {
 
-FullListSource::FullListSource(const FullListSpec& spec, QObject* parent)
-    : QObject(parent), spec_(spec), rows_(spec.table) {}
+FullListSource::FullListSource(const FullListDefinition& definition, QObject* parent)
+    : QObject(parent), definition_(definition), rows_(definition.table) {}
 
 void FullListSource::reload() {
     cells_.clear();
@@ -14,21 +14,21 @@ void FullListSource::reload() {
 
 QString FullListSource::cell(int row, int column) const {
     const uint32_t record = rows_.record(row);
-    if (record == 0 || column < 0 || column >= int(spec_.columns.size())) return {};
+    if (record == 0 || column < 0 || column >= int(definition_.columns.size())) return {};
     auto cached = cells_.find(row);
     if (cached == cells_.end()) {
-        runtime::WorkArea& area = runtime::Database::require(spec_.table);
+        runtime::WorkArea& area = runtime::Database::require(definition_.table);
         runtime::RecordGuard keep(area);
         area.goTo(record);
         QStringList texts;
-        for (const FullListColumn& each : spec_.columns) texts << cellText(each, area);
+        for (const FullListColumn& each : definition_.columns) texts << cellText(each, area);
         cached = cells_.emplace(row, texts).first;
     }
     return cached->second.value(column);
 }
 
 void FullListSource::goTo(int row) {
-    if (const uint32_t record = rows_.record(row)) runtime::Database::require(spec_.table).goTo(record);
+    if (const uint32_t record = rows_.record(row)) runtime::Database::require(definition_.table).goTo(record);
 }
 
 }  // namespace records

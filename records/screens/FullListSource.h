@@ -16,7 +16,7 @@ namespace records {
 
 class FullListSource : public QObject, public kit::BrowseSource {
 public:
-    FullListSource(const FullListSpec& spec, QObject* parent);
+    FullListSource(const FullListDefinition& definition, QObject* parent);
 
     // Walks the current order again and forgets the cells read.
     void reload();
@@ -30,7 +30,7 @@ public:
     void goTo(int row) override;
 
 private:
-    const FullListSpec& spec_;
+    const FullListDefinition& definition_;
     ListRows rows_;
     mutable std::unordered_map<int, QStringList> cells_;
 };

@@ -336,7 +336,7 @@ TEST_F(RestoreTest, ATableThatIsNotOfTheCurrentStructureOrIsCutShortIsRefused) {
         datastore::Structure structure = datastore::QZESTR("HTRABAJA");
         ASSERT_EQ(structure.back().name, "HorasMes");
         structure.pop_back();
-        std::vector<dbf::FieldSpec> fields;
+        std::vector<dbf::FieldDefinition> fields;
         for (const auto& f : structure)
             fields.push_back({f.name.toUpper().toStdString(), f.type, f.width, f.decimals});
         ASSERT_TRUE(dbf::Table::create(set_.filePath("cambiado/HTRABAJA.DBF").toStdString(), fields).isOk());

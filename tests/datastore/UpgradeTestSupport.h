@@ -93,8 +93,8 @@ inline QStringList filesMatching(const QString& pattern) {
 }
 
 // The worker table of an older layout: every field but HorasMes.
-inline std::vector<dbf::FieldSpec> oldWorkerStructure() {
-    std::vector<dbf::FieldSpec> fields =
+inline std::vector<dbf::FieldDefinition> oldWorkerStructure() {
+    std::vector<dbf::FieldDefinition> fields =
         datastore::driverStructure(datastore::QZESTR(QStringLiteral("HTRABAJA")));
     fields.pop_back();
     return fields;
@@ -118,7 +118,7 @@ struct OldWorker {
     bool deleted = false;
 };
 
-inline void makeWorkerTable(const std::vector<dbf::FieldSpec>& structure,
+inline void makeWorkerTable(const std::vector<dbf::FieldDefinition>& structure,
                             const std::vector<OldWorker>& workers, bool withIndex = true) {
     Database::create(QStringLiteral("HTRABAJA"), structure);
     ASSERT_NE(

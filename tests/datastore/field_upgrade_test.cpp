@@ -44,7 +44,7 @@ protected:
     static void expectUpgradedWorkers() {
         runtime::WorkArea* area = Database::area("HTRABAJA");
         ASSERT_NE(area, nullptr);
-        const std::vector<dbf::FieldSpec> fields = area->structure();
+        const std::vector<dbf::FieldDefinition> fields = area->structure();
         ASSERT_EQ(fields.size(), 32u);
         EXPECT_EQ(fields.back().name, "HORASMES");
         EXPECT_EQ(area->lastRec(), 2u);
@@ -106,7 +106,7 @@ TEST_F(FieldUpgradeTest, ASecondUpgradeOnTheSameDayTakesTheNextCounter) {
 TEST_F(FieldUpgradeTest, AnyTableWithOneFieldFewerIsUpgradedFieldByName) {
     struct Case {
         const char* what;
-        std::function<void(std::vector<dbf::FieldSpec>&)> change;
+        std::function<void(std::vector<dbf::FieldDefinition>&)> change;
     };
     const Case cases[] = {
         {"without Correo", [](auto& s) { s.erase(s.begin() + 11); }},
@@ -120,7 +120,7 @@ TEST_F(FieldUpgradeTest, AnyTableWithOneFieldFewerIsUpgradedFieldByName) {
         SCOPED_TRACE(c.what);
         closeAllQuietly();
         restoreImage({});
-        std::vector<dbf::FieldSpec> structure = driverStructure(QZESTR("HTRABAJA"));
+        std::vector<dbf::FieldDefinition> structure = driverStructure(QZESTR("HTRABAJA"));
         c.change(structure);
         makeWorkerTable(structure,
                         {{{{"NumTrabaja", "0001"}, {"NombreTra", QStringLiteral("Núñez Ortiz, Eva")}}},
@@ -147,7 +147,7 @@ TEST_F(FieldUpgradeTest, AnyTableWithOneFieldFewerIsUpgradedFieldByName) {
 TEST_F(FieldUpgradeTest, OnlyATableWithExactlyOneFieldFewerIsUpgraded) {
     for (int fields : {30, 33}) {
         SCOPED_TRACE(fields);
-        std::vector<dbf::FieldSpec> structure = driverStructure(QZESTR("HTRABAJA"));
+        std::vector<dbf::FieldDefinition> structure = driverStructure(QZESTR("HTRABAJA"));
         structure.resize(static_cast<size_t>(fields), {"EXTRA", 'C', 3, 0});
         restoreImage({});
         makeWorkerTable(structure, {{{{"NumTrabaja", "0001"}}}}, false);

@@ -22,7 +22,7 @@ using runtime::Database;
 
 namespace {
 
-bool sameFields(const std::vector<dbf::FieldSpec>& a, const std::vector<dbf::FieldSpec>& b) {
+bool sameFields(const std::vector<dbf::FieldDefinition>& a, const std::vector<dbf::FieldDefinition>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].width != b[i].width ||
@@ -93,7 +93,7 @@ TEST_F(TablePreparationTest, ASecondStartChangesNothing) {
 
 struct StructureCase {
     const char* what;
-    std::function<void(std::vector<dbf::FieldSpec>&)> change;
+    std::function<void(std::vector<dbf::FieldDefinition>&)> change;
 };
 
 TEST_F(TablePreparationTest, AWrongStructureStopsTheStartAndChangesNoFile) {
@@ -110,7 +110,7 @@ TEST_F(TablePreparationTest, AWrongStructureStopsTheStartAndChangesNoFile) {
     for (const StructureCase& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove("HEMPRESA.DBF");
-        std::vector<dbf::FieldSpec> s = driverStructure(QZESTR("HEMPRESA"));
+        std::vector<dbf::FieldDefinition> s = driverStructure(QZESTR("HEMPRESA"));
         c.change(s);
         Database::create("HEMPRESA", s);
         const QByteArray before = readAll("HEMPRESA.DBF");

@@ -7,7 +7,7 @@
 
 namespace dbf::testing {
 
-inline std::vector<FieldSpec> hempresaFields() {
+inline std::vector<FieldDefinition> hempresaFields() {
     return {{"NumCliente", 'C', 4, 0}, {"Nif", 'C', 10, 0},     {"Naf", 'C', 12, 0},
             {"Nombre", 'C', 40, 0},    {"SgDomi", 'C', 2, 0},   {"Domicilio", 'C', 35, 0},
             {"NumDomi", 'C', 15, 0},   {"Cpostal", 'C', 5, 0},  {"Localidad", 'C', 20, 0},
@@ -15,8 +15,8 @@ inline std::vector<FieldSpec> hempresaFields() {
 }
 
 // The worker table; without HorasMes (31 fields) it is the older structure.
-inline std::vector<FieldSpec> htrabajaFields(bool withHorasMes = true) {
-    std::vector<FieldSpec> f = {
+inline std::vector<FieldDefinition> htrabajaFields(bool withHorasMes = true) {
+    std::vector<FieldDefinition> f = {
         {"NumTrabaja", 'C', 4, 0}, {"DniTra", 'C', 10, 0},    {"NombreTra", 'C', 40, 0},
         {"NaciTra", 'D', 8, 0},    {"NafTra", 'C', 12, 0},    {"SgTra", 'C', 2, 0},
         {"DomiTra", 'C', 35, 0},   {"NumDoTra", 'C', 15, 0},  {"CposTra", 'C', 5, 0},
@@ -32,12 +32,12 @@ inline std::vector<FieldSpec> htrabajaFields(bool withHorasMes = true) {
     return f;
 }
 
-struct TagSpec {
+struct TagDefinition {
     const char* name;
     const char* expression;
 };
 
-inline std::vector<TagSpec> htrabajaTags() {
+inline std::vector<TagDefinition> htrabajaTags() {
     return {{"NOMBRETRA", "UPPER(HTRABAJA->NombreTra)"},
             {"NUMTRABAJA", "HTRABAJA->NumTrabaja"},
             {"DNITRA", "HTRABAJA->DniTra"},
@@ -48,7 +48,7 @@ inline std::vector<TagSpec> htrabajaTags() {
              "FechaB)),8))+PADR(UPPER(HTRABAJA->NombreTra),40)+HTRABAJA->ClaveTra"}};
 }
 
-inline std::vector<TagSpec> hempresaTags() {
+inline std::vector<TagDefinition> hempresaTags() {
     return {{"NOMBRE", "UPPER(HEMPRESA->Nombre)"},
             {"NUMCLIENTE", "HEMPRESA->NumCliente"},
             {"NIF", "HEMPRESA->Nif"}};

@@ -8,14 +8,14 @@
 namespace dbf::testing {
 namespace {
 
-std::vector<TagSpec> tagsOf(const std::string& dbfPath) {
+std::vector<TagDefinition> tagsOf(const std::string& dbfPath) {
     OpenOptions ro;
     ro.readOnly = true;
     auto t = openTable(dbfPath, ro);
-    std::vector<TagSpec> specs;
+    std::vector<TagDefinition> definitions;
     if (t)
-        for (const TagInfo& ti : t->tags()) specs.push_back({ti.name, ti.expression, {}});
-    return specs;
+        for (const TagInfo& ti : t->tags()) definitions.push_back({ti.name, ti.expression, {}});
+    return definitions;
 }
 
 // Offset of the first byte where two files differ (the shorter length when one is a prefix).
@@ -32,13 +32,13 @@ std::string buildCopy(const ScratchDir& dir, const std::string& folder, const st
     fs::create_directories(dir.file(folder));
     const std::string path = dir.file(folder + "/" + table + ".DBF");
     copyFile(source + ".DBF", path);
-    std::vector<TagSpec> specs = tagsOf(source + ".DBF");
-    EXPECT_FALSE(specs.empty());
+    std::vector<TagDefinition> definitions = tagsOf(source + ".DBF");
+    EXPECT_FALSE(definitions.empty());
     OpenOptions o;
     o.shared = shared;
     o.autoOpenIndex = false;
     auto t = openTable(path, o);
-    Status s = t->createTags(specs);
+    Status s = t->createTags(definitions);
     EXPECT_TRUE(s) << describe(s);
     EXPECT_TRUE(t->close());
     return readText(dir.file(folder + "/" + table + ".CDX"));

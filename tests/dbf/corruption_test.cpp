@@ -30,7 +30,7 @@ struct Pristine {
                 EXPECT_TRUE(t->deleteRecord());
             }
         }
-        for (const TagSpec& tag : htrabajaTags()) EXPECT_TRUE(t->createTag(tag.name, tag.expression));
+        for (const TagDefinition& tag : htrabajaTags()) EXPECT_TRUE(t->createTag(tag.name, tag.expression));
         EXPECT_TRUE(t->close());
         dbfBytes = readText(path);
         cdxBytes = readText(dir.file("HTRABAJA.CDX"));

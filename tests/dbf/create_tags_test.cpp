@@ -5,14 +5,14 @@
 namespace dbf::testing {
 namespace {
 
-std::vector<TagSpec> fixtureTags(const std::string& table) {
+std::vector<TagDefinition> fixtureTags(const std::string& table) {
     OpenOptions ro;
     ro.readOnly = true;
     auto t = openTable(fixtureDir("current") + "/" + table + ".DBF", ro);
-    std::vector<TagSpec> specs;
+    std::vector<TagDefinition> definitions;
     if (t)
-        for (const TagInfo& ti : t->tags()) specs.push_back({ti.name, ti.expression, {}});
-    return specs;
+        for (const TagInfo& ti : t->tags()) definitions.push_back({ti.name, ti.expression, {}});
+    return definitions;
 }
 
 // The reference table copied without its index into folder/.
@@ -30,27 +30,27 @@ OpenOptions exclusiveNoIndex() {
     return o;
 }
 
-// Builds specs one call at a time in folder "one" and in a single call in
+// Builds definitions one call at a time in folder "one" and in a single call in
 // folder "all"; returns both tables' statuses (the first failing call's for "one").
 struct Both {
     Status one, all;
     std::string oneOrder, allOrder;
 };
-Both buildBoth(const ScratchDir& dir, const std::string& table, const std::vector<TagSpec>& specs,
+Both buildBoth(const ScratchDir& dir, const std::string& table, const std::vector<TagDefinition>& definitions,
                bool shared) {
     OpenOptions o = exclusiveNoIndex();
     o.shared = shared;
     Both r;
     {
         auto t = openTable(copyTable(dir, "one", table), o);
-        for (const TagSpec& s : specs)
+        for (const TagDefinition& s : definitions)
             if (!(r.one = t->createTag(s.name, s.expression, s.bagPath))) break;
         r.oneOrder = t->order();
         EXPECT_TRUE(t->close());
     }
     {
         auto t = openTable(copyTable(dir, "all", table), o);
-        r.all = t->createTags(specs);
+        r.all = t->createTags(definitions);
         r.allOrder = t->order();
         EXPECT_TRUE(t->close());
     }
@@ -75,13 +75,13 @@ TEST(CreateTags, OnePassWritesTheSameFilesAsOneCallPerTag) {
         for (bool shared : {false, true}) {
             SCOPED_TRACE(std::string(table) + (shared ? " shared" : " exclusive"));
             ScratchDir dir;
-            std::vector<TagSpec> specs = fixtureTags(table);
-            ASSERT_FALSE(specs.empty());
+            std::vector<TagDefinition> definitions = fixtureTags(table);
+            ASSERT_FALSE(definitions.empty());
             ASSERT_FALSE(readNumbers(fixtureDir("current") + "/" + table + ".deleted").empty());
-            Both r = buildBoth(dir, table, specs, shared);
+            Both r = buildBoth(dir, table, definitions, shared);
             ASSERT_TRUE(r.one) << describe(r.one);
             ASSERT_TRUE(r.all) << describe(r.all);
-            EXPECT_EQ(r.allOrder, specs.back().name);
+            EXPECT_EQ(r.allOrder, definitions.back().name);
             EXPECT_EQ(r.allOrder, r.oneOrder);
             expectSameFiles(dir, {std::string(table) + ".CDX", std::string(table) + ".DBF"});
             auto t = openTable(dir.file("all/" + std::string(table) + ".DBF"));
@@ -93,19 +93,19 @@ TEST(CreateTags, OnePassWritesTheSameFilesAsOneCallPerTag) {
 TEST(CreateTags, ReplacedTagsAndASecondBag) {
     NODIRA_NEED_FIXTURES();
     ScratchDir dir;
-    const std::vector<TagSpec> specs = {
+    const std::vector<TagDefinition> definitions = {
         {"nif", "HEMPRESA->Nif", {}},
         {"OTRA", "UPPER(HEMPRESA->Nombre)", "OTRO"},
         {"NIF", "HEMPRESA->NumCliente+HEMPRESA->Nif", {}},
     };
     // Bag paths are relative to the working folder: give each build its own.
-    std::vector<TagSpec> one = specs, all = specs;
+    std::vector<TagDefinition> one = definitions, all = definitions;
     one[1].bagPath = dir.file("one/OTRO");
     all[1].bagPath = dir.file("all/OTRO");
     OpenOptions o = exclusiveNoIndex();
     {
         auto t = openTable(copyTable(dir, "one", "HEMPRESA"), o);
-        for (const TagSpec& s : one) ASSERT_TRUE(t->createTag(s.name, s.expression, s.bagPath));
+        for (const TagDefinition& s : one) ASSERT_TRUE(t->createTag(s.name, s.expression, s.bagPath));
         EXPECT_TRUE(t->close());
     }
     {
@@ -123,7 +123,7 @@ TEST(CreateTags, ABadNameOrExpressionIsRefusedBeforeAnythingIsWritten) {
     NODIRA_NEED_FIXTURES();
     struct Case {
         const char* what;
-        TagSpec bad;
+        TagDefinition bad;
         int genCode;
     };
     const Case cases[] = {
@@ -156,13 +156,13 @@ TEST(CreateTags, ABadNameOrExpressionIsRefusedBeforeAnythingIsWritten) {
 TEST(CreateTags, AKeyErrorInThePassKeepsTheTagsBeforeIt) {
     NODIRA_NEED_FIXTURES();
     ScratchDir dir;
-    const std::vector<TagSpec> specs = {
+    const std::vector<TagDefinition> definitions = {
         {"NIF", "HEMPRESA->Nif", {}},
         {"NUMCLIENTE", "HEMPRESA->NumCliente", {}},
         {"MALA", "\"A\"+IIF(EMPTY(HEMPRESA->Nif),\"B\",1)", {}},
         {"NOMBRE", "HEMPRESA->Nombre", {}},
     };
-    Both r = buildBoth(dir, "HEMPRESA", specs, false);
+    Both r = buildBoth(dir, "HEMPRESA", definitions, false);
     EXPECT_EQ(r.one.genCode, EG_DATATYPE) << describe(r.one);
     // The same error, but for the folder the table is in.
     Status one = r.one;

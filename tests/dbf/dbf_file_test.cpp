@@ -50,7 +50,7 @@ TEST_F(FixedDate, NewEmptyHempresaIsExactlyTheRuntimesBytes) {
 
 TEST_F(FixedDate, CreateRefusesBadStructures) {
     struct Case {
-        FieldSpec field;
+        FieldDefinition field;
     };
     const Case cases[] = {{{"", 'C', 4, 0}},  {{"NOMBRELARGO", 'C', 4, 0}}, {{"X", 'M', 10, 0}},
                           {{"X", 'D', 6, 0}}, {{"X", 'N', 5, 4}},           {{"X", 'C', 0, 0}}};
@@ -216,7 +216,7 @@ TEST_F(FixedDate, IndexFileOpensWhateverTheProductionFlagSays) {
         OpenOptions ex;
         ex.shared = false;
         auto t = openTable(path, ex);
-        for (const TagSpec& tag : hempresaTags()) ASSERT_TRUE(t->createTag(tag.name, tag.expression));
+        for (const TagDefinition& tag : hempresaTags()) ASSERT_TRUE(t->createTag(tag.name, tag.expression));
     }
     std::string b = readText(path);
     EXPECT_EQ(uint8_t(b[28]) & 1, 1);  // set by creating production tags

@@ -90,7 +90,7 @@ TEST(FaultEnv, EveryFailureOfATableSessionIsAStatus) {
         OpenOptions ex;
         ex.shared = false;
         auto t = openTable(path, ex);
-        for (const TagSpec& tag : hempresaTags()) ASSERT_TRUE(t->createTag(tag.name, tag.expression));
+        for (const TagDefinition& tag : hempresaTags()) ASSERT_TRUE(t->createTag(tag.name, tag.expression));
     }
     const std::string pristineDbf = readText(path), pristineCdx = readText(dir.file("HEMPRESA.CDX"));
     auto session = [&](Env* env) {
@@ -148,7 +148,7 @@ TEST(FaultEnv, CrashAtEveryPointOfAnAppendLeavesFilesThatOpen) {
         auto t = openTable(path, ex);
         ASSERT_TRUE(t->append());
         ASSERT_TRUE(t->put("NumCliente", "0001"));
-        for (const TagSpec& tag : hempresaTags()) ASSERT_TRUE(t->createTag(tag.name, tag.expression));
+        for (const TagDefinition& tag : hempresaTags()) ASSERT_TRUE(t->createTag(tag.name, tag.expression));
     }
     const std::string pristineDbf = readText(path), pristineCdx = readText(dir.file("HEMPRESA.CDX"));
     int consistent = 0;

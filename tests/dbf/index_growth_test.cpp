@@ -26,15 +26,15 @@ struct Folder {
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
-const std::vector<FieldSpec> kFields = {{"AnMesNum", 'C', 10, 0},
-                                        {"Dni", 'C', 10, 0},
-                                        {"ClaveNom", 'C', 8, 0},
-                                        {"AnMes", 'C', 6, 0},
-                                        {"Nombre", 'C', 40, 0}};
-const std::vector<TagSpec> kTags = {{"ANMESNUM", "PAGO->AnMesNum+PAGO->Dni", {}},
-                                    {"DNI2", "PAGO->Dni+SUBSTR(PAGO->AnMesNum,1,6)", {}},
-                                    {"CLAVENOM", "PAGO->ClaveNom+PAGO->AnMes", {}},
-                                    {"NOMBRE", "UPPER(PAGO->Nombre)", {}}};
+const std::vector<FieldDefinition> kFields = {{"AnMesNum", 'C', 10, 0},
+                                              {"Dni", 'C', 10, 0},
+                                              {"ClaveNom", 'C', 8, 0},
+                                              {"AnMes", 'C', 6, 0},
+                                              {"Nombre", 'C', 40, 0}};
+const std::vector<TagDefinition> kTags = {{"ANMESNUM", "PAGO->AnMesNum+PAGO->Dni", {}},
+                                          {"DNI2", "PAGO->Dni+SUBSTR(PAGO->AnMesNum,1,6)", {}},
+                                          {"CLAVENOM", "PAGO->ClaveNom+PAGO->AnMes", {}},
+                                          {"NOMBRE", "UPPER(PAGO->Nombre)", {}}};
 
 std::string digits(uint32_t v, int width) {
     std::string s = std::to_string(v);

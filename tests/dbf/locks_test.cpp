@@ -19,7 +19,7 @@ std::string buildHempresa(const ScratchDir& dir, int records = 5) {
         EXPECT_TRUE(t->put("NumCliente", num));
         EXPECT_TRUE(t->put("Nombre", "EMPLEADOR " + num));
     }
-    for (const TagSpec& tag : hempresaTags()) EXPECT_TRUE(t->createTag(tag.name, tag.expression));
+    for (const TagDefinition& tag : hempresaTags()) EXPECT_TRUE(t->createTag(tag.name, tag.expression));
     return path;
 }
 

@@ -47,7 +47,7 @@ std::string buildW(const ScratchDir& dir, bool shared = false) {
             EXPECT_TRUE(t->deleteRecord());
         }
     }
-    for (const TagSpec& tag : htrabajaTags()) EXPECT_TRUE(t->createTag(tag.name, tag.expression));
+    for (const TagDefinition& tag : htrabajaTags()) EXPECT_TRUE(t->createTag(tag.name, tag.expression));
     EXPECT_TRUE(t->close());
     return path;
 }
@@ -267,7 +267,7 @@ TEST(TableSettings, StructureNamesAutoOpenAndLockOffsets) {
     EXPECT_EQ(t->recordLockOffset(3), 0x40000000u + t->dbf().headerLength() + 2u * t->dbf().recordLength());
     EXPECT_EQ(t->fileLockOffset(), 0x40000001u);
     EXPECT_EQ(t->appendLockOffset(), 0x40000000u);
-    std::vector<FieldSpec> s = t->structure();
+    std::vector<FieldDefinition> s = t->structure();
     ASSERT_EQ(s.size(), 32u);
     EXPECT_EQ(s[0].name, "NUMTRABAJA");
     EXPECT_EQ(s[31].name, "HORASMES");

@@ -34,8 +34,8 @@ using test_support::addRecord;
 using test_support::dec;
 using test_support::Fields;
 
-inline std::vector<dbf::FieldSpec> specOf(const QString& table) {
-    std::vector<dbf::FieldSpec> out;
+inline std::vector<dbf::FieldDefinition> fieldsOf(const QString& table) {
+    std::vector<dbf::FieldDefinition> out;
     for (const StructureField& f : QZESTR(table))
         out.push_back({f.name.toStdString(), f.type, f.width, f.decimals});
     return out;
@@ -43,7 +43,7 @@ inline std::vector<dbf::FieldSpec> specOf(const QString& table) {
 
 // Creates "<table>.DBF" (with its index tags when `withTags`) and opens it shared.
 inline void createAndOpen(const QString& table, bool withTags) {
-    runtime::Database::create(table, specOf(table));
+    runtime::Database::create(table, fieldsOf(table));
     if (withTags) {
         runtime::Database::use(table, table, runtime::ShareMode::Exclusive);
         for (const TagDef& tag : indexTagDefs(table))

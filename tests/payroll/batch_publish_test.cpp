@@ -221,7 +221,7 @@ TEST_F(BatchPublishTest, ARecordWrittenWrongInTheStagedTableStopsThePublication)
 }
 
 TEST_F(BatchPublishTest, NewPayslipsAreRenderedAsThePutOfAWholeRecordRendersThem) {
-    const std::vector<dbf::FieldSpec> structure = driverStructure(QZESTR(QStringLiteral("HNOMINA")));
+    const std::vector<dbf::FieldDefinition> structure = driverStructure(QZESTR(QStringLiteral("HNOMINA")));
     Database::create(QStringLiteral("PRUEBA"), structure);
     ASSERT_NE(
         Database::use(QStringLiteral("PRUEBA"), QStringLiteral("PRUEBA"), runtime::ShareMode::Exclusive), 0);

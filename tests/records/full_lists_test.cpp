@@ -134,10 +134,10 @@ TEST_F(FullListsTest, CellsShowDatesAmountsAndTextsAsTheListsDo) {
                          {"Antiguedad", Date(2024, 3, 1)},
                          {"LocaTra", "Madrid"}});
     addRecord(kRates, {{"Anyo", "2026"}, {"SMI", dec("1221")}, {"TipoCC", dec("23.6")}});
-    const FullListSpec* workers = fullListSpec(QStringLiteral("htrabaja"));
-    const FullListSpec* rates = fullListSpec(kRates);
+    const FullListDefinition* workers = fullListDefinition(QStringLiteral("htrabaja"));
+    const FullListDefinition* rates = fullListDefinition(kRates);
     ASSERT_TRUE(workers && rates);
-    EXPECT_EQ(fullListSpec(kEmployers), nullptr);
+    EXPECT_EQ(fullListDefinition(kEmployers), nullptr);
 
     runtime::WorkArea& worker = Database::require(kWorkers);
     worker.goTop();

@@ -17,11 +17,11 @@ using runtime::Value;
 
 namespace {
 
-const std::vector<dbf::FieldSpec> kPeople = {{"NUMERO", 'C', 4, 0},
-                                             {"NOMBRE", 'C', 20, 0},
-                                             {"IMPORTE", 'N', 8, 2},
-                                             {"FECHA", 'D', 8, 0},
-                                             {"ACTIVO", 'L', 1, 0}};
+const std::vector<dbf::FieldDefinition> kPeople = {{"NUMERO", 'C', 4, 0},
+                                                   {"NOMBRE", 'C', 20, 0},
+                                                   {"IMPORTE", 'N', 8, 2},
+                                                   {"FECHA", 'D', 8, 0},
+                                                   {"ACTIVO", 'L', 1, 0}};
 
 class WorkAreaTest : public ::testing::Test {
 protected:

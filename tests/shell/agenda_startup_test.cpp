@@ -133,7 +133,7 @@ TEST_F(AgendaStartup, WithoutANoteForTodayTheMainWindowComesFirst) {
 }
 
 TEST_F(AgendaStartup, ANotesTableOfAnotherStructureStopsTheStartBeforeAnyWindow) {
-    std::vector<dbf::FieldSpec> wrong = datastore::driverStructure(datastore::QZNOTAESTR());
+    std::vector<dbf::FieldDefinition> wrong = datastore::driverStructure(datastore::QZNOTAESTR());
     wrong[8].width = 100;
     runtime::Database::create(QStringLiteral("HNOTAS.DBF"), wrong);
     bool windowMade = false;

@@ -134,7 +134,7 @@ TEST_F(StartupTest, TheWindowTakesTwoThirdsOfTheScreenCentred) {
 }
 
 TEST_F(StartupTest, AFailedTablePreparationEndsBeforeAnyWindow) {
-    std::vector<dbf::FieldSpec> wrong = driverStructure(QZESTR("HEMPRESA"));
+    std::vector<dbf::FieldDefinition> wrong = driverStructure(QZESTR("HEMPRESA"));
     wrong.pop_back();
     runtime::Database::create("HEMPRESA", wrong);
     bool panelBuilt = false;

@@ -226,14 +226,14 @@ TEST_F(WorkerListTest, ChoosingTheOtherListShowsItAloneAndMaintenanceModeClosesI
     ASSERT_NE(list(), nullptr);
     openRates();
     ASSERT_NE(list(), nullptr);
-    EXPECT_EQ(list()->spec().table, QStringLiteral("HTABLAS"));
+    EXPECT_EQ(list()->definition().table, QStringLiteral("HTABLAS"));
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(childrenOf<records::FullList>(), 1);
     EXPECT_EQ(childrenOf<kit::ExplorerBar>(), 1);
     EXPECT_EQ(childrenOf<QTableView>(), 3 + 1);  // the panel's three lists, hidden, and the rate tables' grid
 
     openWorkers();
-    EXPECT_EQ(list()->spec().table, QStringLiteral("HTRABAJA"));
+    EXPECT_EQ(list()->definition().table, QStringLiteral("HTRABAJA"));
     EXPECT_EQ(childrenOf<records::FullList>(), 1);
     EXPECT_FALSE(panelShown());
 

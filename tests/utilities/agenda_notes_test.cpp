@@ -37,9 +37,9 @@ using AgendaNotes = NotesFolder;
 
 TEST_F(AgendaNotes, PreparationCreatesTheTableOnceWithExactlyItsStructure) {
     Database::use(QStringLiteral("HNOTAS.DBF"), QStringLiteral("MIRAR"), runtime::ShareMode::Shared, true);
-    const std::vector<dbf::FieldSpec> found = Database::require(QStringLiteral("MIRAR")).structure();
+    const std::vector<dbf::FieldDefinition> found = Database::require(QStringLiteral("MIRAR")).structure();
     Database::close(QStringLiteral("MIRAR"));
-    const std::vector<dbf::FieldSpec> wanted = datastore::driverStructure(datastore::QZNOTAESTR());
+    const std::vector<dbf::FieldDefinition> wanted = datastore::driverStructure(datastore::QZNOTAESTR());
     ASSERT_EQ(found.size(), 9u);
     for (size_t i = 0; i < wanted.size(); ++i) {
         EXPECT_EQ(found[i].name, wanted[i].name);
@@ -59,7 +59,7 @@ TEST_F(AgendaNotes, PreparationCreatesTheTableOnceWithExactlyItsStructure) {
 TEST_F(AgendaNotes, ATableOfAnotherStructureIsRefusedAndLeftAsItWas) {
     struct Case {
         const char* name;
-        std::function<void(std::vector<dbf::FieldSpec>&)> change;
+        std::function<void(std::vector<dbf::FieldDefinition>&)> change;
     };
     const Case cases[] = {
         {"an additional field",
@@ -74,7 +74,7 @@ TEST_F(AgendaNotes, ATableOfAnotherStructureIsRefusedAndLeftAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<dbf::FieldSpec> structure = datastore::driverStructure(datastore::QZNOTAESTR());
+        std::vector<dbf::FieldDefinition> structure = datastore::driverStructure(datastore::QZNOTAESTR());
         c.change(structure);
         ASSERT_TRUE(QFile::remove(QStringLiteral("HNOTAS.DBF")));
         Database::create(QStringLiteral("HNOTAS.DBF"), structure);

@@ -48,7 +48,7 @@ void copyInto(const QString& folder, const QString& from, const QString& name) {
 }
 
 // A sibling table of our own: the fields named, one record with the values given.
-void writeTable(const QString& path, const std::vector<dbf::FieldSpec>& fields,
+void writeTable(const QString& path, const std::vector<dbf::FieldDefinition>& fields,
                 const std::vector<std::pair<QString, runtime::Value>>& record) {
     runtime::Database::create(path, fields);
     runtime::SelectGuard keep;
