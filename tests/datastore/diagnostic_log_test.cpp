@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 using namespace datastore;
@@ -86,8 +87,23 @@ TEST_F(DiagnosticLog, AFailedWriteIsIgnored) {
     EXPECT_EQ(logBytes(QStringLiteral("qz_dialogos.log")), QByteArray("05-03-2026 07:08:09 sigue\r\n"));
 }
 
+// File rights do not bind the super-user: under it, this thread's file
+// accesses are made as an ordinary user and group for the while.
+struct OrdinaryUserFileAccess {
+    const bool super = ::geteuid() == 0;
+    OrdinaryUserFileAccess() {
+        if (!super) return;
+        ::setfsgid(65534);
+        ::setfsuid(65534);
+    }
+    ~OrdinaryUserFileAccess() {
+        if (!super) return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+};
+
 TEST_F(DiagnosticLog, AReadOnlyLogIsLeftAsItWas) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
     const QString path = folder_.filePath(QStringLiteral("qz_import.log"));
     {
         QFile existing(path);
@@ -95,7 +111,14 @@ TEST_F(DiagnosticLog, AReadOnlyLogIsLeftAsItWas) {
         existing.write("kept\r\n");
     }
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    QZLOG(QStringLiteral("Recálculo automático: fallo"));
+    // The folder open to everybody: only the log's own rights keep it as it was.
+    ASSERT_TRUE(QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::WriteOther | QFileDevice::ExeOther));
+    {
+        OrdinaryUserFileAccess ordinary;
+        QZLOG(QStringLiteral("Recálculo automático: fallo"));
+    }
     EXPECT_EQ(logBytes(), QByteArray("kept\r\n"));
 }
 
