@@ -8,6 +8,7 @@
 
 #include "backup/ModuleState.h"
 #include "runtime/Cp1252.h"
+#include "runtime/FolderFiles.h"
 
 namespace backup {
 namespace {
@@ -67,12 +68,7 @@ QString siblingFsPath(const QString& stored) {
 }
 
 std::optional<QString> findSiblingFile(const QString& fsFolder, const QString& name) {
-    const QDir folder(fsFolder.isEmpty() ? QStringLiteral(".") : fsFolder);
-    const QString exact = folder.filePath(name);
-    if (QFileInfo(exact).isFile()) return exact;
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(entry);
-    return std::nullopt;
+    return runtime::findFileWithoutCase(fsFolder, name);
 }
 
 }  // namespace backup

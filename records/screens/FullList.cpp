@@ -26,6 +26,7 @@
 #include "records/screens/GridDividers.h"
 #include "records/screens/TableLook.h"
 #include "runtime/Database.h"
+#include "runtime/FolderFiles.h"
 
 namespace records {
 
@@ -54,11 +55,21 @@ struct Link {
     std::function<void(FullList&)> action;
 };
 
+// A side bar image: the file of that name in the working folder when there is
+// one that reads as an image, else the resource library's bitmap.
+QPixmap sideBarImage(const QString& fileName, const QString& resourceName) {
+    if (const std::optional<QString> file = runtime::findFileWithoutCase(QString(), fileName)) {
+        const QPixmap image(*file);
+        if (!image.isNull()) return image;
+    }
+    return kit::ResourceLibrary::bitmap(resourceName);
+}
+
 void addLinks(kit::ExplorerSection& section, FullList& list, const std::vector<Link>& links) {
     for (const Link& link : links) {
         const QString caption = QString::fromUtf8(link.caption);
-        const QPixmap image =
-            caption.isEmpty() ? QPixmap() : kit::ResourceLibrary::bitmap(QString::fromLatin1(link.bitmap));
+        const QString bitmap = QString::fromLatin1(link.bitmap);
+        const QPixmap image = caption.isEmpty() ? QPixmap() : sideBarImage(bitmap, bitmap);
         std::function<void()> action;
         if (link.action) action = [&list, run = link.action] { run(list); };
         section.addLink(caption, image, action);
@@ -185,9 +196,9 @@ void FullList::buildExplorerBar(int height) {
     bar_ = new kit::ExplorerBar(client_, kBarWidth, kBarBack);
     bar_->setGeometry(0, kTitleHeight, kBarWidth, qMax(height - kTitleHeight, kBarMinimumHeight));
 
-    kit::ExplorerSection& first =
-        bar_->addSection(definition_.firstPanel, kit::ResourceLibrary::bitmap(QStringLiteral("TRABAJA")),
-                         Qt::white, look.colour);
+    kit::ExplorerSection& first = bar_->addSection(
+        definition_.firstPanel, sideBarImage(QStringLiteral("TRABAJA.BMP"), QStringLiteral("TRABAJA")),
+        Qt::white, look.colour);
     first.setLinkColors(kInk, look.colour, kInk);
     const bool rates = definition_.searchCaption.isEmpty();
     if (rates) {
@@ -218,9 +229,9 @@ void FullList::buildExplorerBar(int height) {
     count_->setAlignment(Qt::AlignCenter);
     count_->setAutoFillBackground(true);
 
-    kit::ExplorerSection& second =
-        bar_->addSection(QStringLiteral("UTILIDADES"), kit::ResourceLibrary::bitmap(QStringLiteral("UTILES")),
-                         Qt::white, look.colour);
+    kit::ExplorerSection& second = bar_->addSection(
+        QStringLiteral("UTILIDADES"), sideBarImage(QStringLiteral("UTILES.BMP"), QStringLiteral("UTILES")),
+        Qt::white, look.colour);
     second.setLinkColors(kInk, look.colour, kInk);
     if (rates)
         addLinks(

@@ -1,6 +1,9 @@
 // The list of the yearly rate tables through its real widgets: opened from the
 // menu in the panel's place, a new table entered through the record form and
 // used by the next payslip of its year, editing, the count, Esc and " Salir".
+#include <QFile>
+#include <QImage>
+
 #include "ListFixture.h"
 #include "kit/Dialog.h"
 #include "kit/DialogDriver.h"
@@ -320,6 +323,34 @@ TEST_F(RateListTest, TheLayoutAndColoursFollowTheTableAndTheGridFollowsTheWindow
     const QSize larger = window_->client()->size();
     EXPECT_EQ(grid().view()->geometry(), QRect(251, 40, larger.width() - 251, larger.height() - 60));
     EXPECT_EQ(list()->explorerBar()->geometry(), bar);
+}
+
+// The size of the image a section's title shows (empty when none).
+QSize titleImageSize(kit::ExplorerSection& section) {
+    for (QLabel* label : section.head()->findChildren<QLabel*>())
+        if (!label->pixmap().isNull()) return label->pixmap().size();
+    return {};
+}
+
+TEST_F(RateListTest, SideBarImagesPutBesideTheDataTakeTheLibrarysPlace) {
+    prepareWithOfficialYears();
+    // Named in another case than the program asks for; a file that is no image is passed over.
+    ASSERT_TRUE(QImage(31, 13, QImage::Format_RGB32).save(QStringLiteral("trabaja.bmp"), "BMP"));
+    ASSERT_TRUE(QImage(21, 9, QImage::Format_RGB32).save(QStringLiteral("Nuevo"), "BMP"));
+    QFile notAnImage(QStringLiteral("UTILES.BMP"));
+    ASSERT_TRUE(notAnImage.open(QIODevice::WriteOnly));
+    notAnImage.write("not a bitmap");
+    notAnImage.close();
+    buildPanelWithMenu();
+    openRates();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(titleImageSize(list()->explorerBar()->section(0)), QSize(31, 13));
+    EXPECT_EQ(titleImageSize(list()->explorerBar()->section(1)),
+              kit::ResourceLibrary::bitmap(QStringLiteral("UTILES")).size());
+    ASSERT_NE(link(QStringLiteral(" Nueva")), nullptr);
+    EXPECT_EQ(link(QStringLiteral(" Nueva"))->iconSize(), QSize(21, 9));
+    EXPECT_EQ(link(QStringLiteral(" Borrar"))->iconSize(),
+              kit::ResourceLibrary::bitmap(QStringLiteral("CANCELAR")).size());
 }
 
 }  // namespace
