@@ -17,8 +17,6 @@ using namespace payroll;
 
 using payroll_tests::addRecord;
 using runtime::Database;
-using runtime::Date;
-using runtime::Decimal;
 
 namespace {
 
@@ -39,16 +37,7 @@ protected:
         PreparedFolderTest::SetUp();
         if (HasFatalFailure()) return;
         datastore::moduleState().preparationSteps = &start_;
-        addRecord("HTRABAJA", {{"NumTrabaja", "0001"},
-                               {"DniTra", "087654321X"},
-                               {"NombreTra", "ANA"},
-                               {"Antiguedad", Date(2020, 1, 1)},
-                               {"Contrato", "I"},
-                               {"Jornada", "C"},
-                               {"Modo", "M"},
-                               {"SalarioFij", Decimal(1000)},
-                               {"IrpfTra", Decimal(2)},
-                               {"ClaveTra", "00010001"}});
+        payroll_tests::addBatchWorker("0001", "ANA");
         // A payslip of another month, a deleted one and the month's own, which
         // the batch replaces (its question is answered yes).
         addRecord("HNOMINA", {{"AnMesNum", "2026020001"}, {"AnMes", "202602"}, {"ClaveNom", "00010001"}});
