@@ -6,11 +6,11 @@
 
 namespace datastore {
 
-namespace {
-
 QString indexName(const QString& table) {
     return table + QStringLiteral(".CDX");
 }
+
+namespace {
 
 // After a failure: closes the temporary file if it is still open and deletes
 // it; a leftover is deleted by the next build anyway.
