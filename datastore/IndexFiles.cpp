@@ -6,14 +6,19 @@
 
 namespace datastore {
 
-namespace {
-
 QString indexName(const QString& table) {
     return table + QStringLiteral(".CDX");
 }
 
-// Deletes the temporary file after a failure; a leftover is deleted by the next build anyway.
-void dropTemporary(const QString& table) noexcept {
+namespace {
+
+// After a failure: closes the temporary file if it is still open and deletes
+// it; a leftover is deleted by the next build anyway.
+void abandonTemporary(runtime::WorkArea& area, const QString& table) noexcept {
+    try {
+        area.ordListClear();
+    } catch (...) {
+    }
     removeQuietly(temporaryIndexName(table));
 }
 
@@ -38,11 +43,7 @@ void buildTemporaryIndex(runtime::WorkArea& area, const QString& table) {
         area.ordListClear();
         syncFile(temporary);
     } catch (...) {
-        try {
-            area.ordListClear();
-        } catch (...) {
-        }
-        dropTemporary(table);
+        abandonTemporary(area, table);
         throw;
     }
 }
@@ -65,11 +66,7 @@ void changeIndexTags(runtime::WorkArea& area, const QString& table,
         syncFile(temporary);
         publishTemporaryIndex(table);
     } catch (...) {
-        try {
-            area.ordListClear();
-        } catch (...) {
-        }
-        dropTemporary(table);
+        abandonTemporary(area, table);
         throw;
     }
 }

@@ -13,6 +13,9 @@ class WorkArea;
 
 namespace datastore {
 
+// "<table>.CDX": the table's index file.
+QString indexName(const QString& table);
+
 // "<table>.CDX.TMP": the name a new index file of the table is written under.
 QString temporaryIndexName(const QString& table);
 

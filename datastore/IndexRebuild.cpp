@@ -21,10 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Regenerar índices");
 
-QString indexName(const QString& table) {
-    return table + QStringLiteral(".CDX");
-}
-
 class IndexRebuild {
 public:
     void run() {

@@ -56,14 +56,14 @@ QSet<QString> keysToReplace(const NewPayslips& payslips, const std::vector<Exist
     return keys;
 }
 
-// True when both tables store every field at the same place, with the same
-// type, width and decimals: a record of one is then a record of the other.
 // True when a field of one table is stored as the other's field: the same
 // place, type, width and decimals.
 bool samePlace(const dbf::FieldInfo& x, const dbf::FieldInfo& y) {
     return x.type == y.type && x.width == y.width && x.decimals == y.decimals && x.offset == y.offset;
 }
 
+// True when both tables store every field at the same place, with the same
+// type, width and decimals: a record of one is then a record of the other.
 bool sameLayout(const WorkArea& a, const WorkArea& b) {
     const std::vector<dbf::FieldInfo>& x = a.table().fields();
     const std::vector<dbf::FieldInfo>& y = b.table().fields();

@@ -379,10 +379,7 @@ TEST_F(FieldUpgradeTest, EveryPowerCutOfTheUpgradeAndOfTheNextStartLeavesTheOldO
     const FolderImage start = imageOfFolder();
     QByteArray newTable;
     const auto bury = [&] {
-        closeAllQuietly();
-        Database::setAutoOpen(true);
-        Database::setDeletedHidden(true);
-        resetModuleState();
+        power_cut::forgetTheProcess();
         moduleState().preparationSteps = &steps_;
     };
     const auto tableNow = [&]() -> std::string {

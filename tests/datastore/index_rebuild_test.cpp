@@ -429,10 +429,7 @@ TEST_F(IndexRebuildTest, EveryPowerCutOfTheRebuildAndOfTheNextStartLeavesEachInd
         placeUser();
     };
     const auto bury = [&] {
-        closeAllQuietly();
-        Database::setAutoOpen(true);
-        Database::setDeletedHidden(true);
-        resetModuleState();
+        power_cut::forgetTheProcess();
         moduleState().maintenanceHost = &host_;
         moduleState().preparationSteps = &steps_;
     };

@@ -99,6 +99,20 @@ inline uint32_t addWorker(const char* number, Fields overrides = {}) {
     return recno;
 }
 
+// A worker card the batch's tests start from: relation "0001" + number,
+// monthly pay 1000, IRPF 2 %, registered since 2020, permanent, full time;
+// extra fields are put after these (and over them).
+inline uint32_t addBatchWorker(const char* number, const char* name, Fields extra = {}) {
+    const QString num = QString::fromLatin1(number);
+    Fields fields = {{"NumTrabaja", num},     {"DniTra", "087654321X"},
+                     {"NombreTra", name},     {"Antiguedad", Date(2020, 1, 1)},
+                     {"Contrato", "I"},       {"Jornada", "C"},
+                     {"Modo", "M"},           {"SalarioFij", Decimal(1000)},
+                     {"IrpfTra", Decimal(2)}, {"ClaveTra", QStringLiteral("0001") + num}};
+    for (auto& f : extra) fields.push_back(f);
+    return addRecord(QStringLiteral("HTRABAJA"), fields);
+}
+
 // A payslip of relation "0001" + number for month "YYYYMM": Salario 1000,
 // permanent, monthly pay, IRPF 2 %.
 inline Values payslipFor(const char* month, const char* number = "0001", Fields overrides = {}) {

@@ -39,14 +39,7 @@ QByteArray readAll(const QString& path) {
 class BatchPayrollTest : public payroll_tests::PreparedFolderTest {
 public:
     uint32_t worker(const char* number, const char* name, Fields extra = {}) {
-        const QString num = QString::fromLatin1(number);
-        Fields fields = {{"NumTrabaja", num},     {"DniTra", "087654321X"},
-                         {"NombreTra", name},     {"Antiguedad", Date(2020, 1, 1)},
-                         {"Contrato", "I"},       {"Jornada", "C"},
-                         {"Modo", "M"},           {"SalarioFij", Decimal(1000)},
-                         {"IrpfTra", Decimal(2)}, {"ClaveTra", QStringLiteral("0001") + num}};
-        for (auto& f : extra) fields.push_back(f);
-        return addRecord("HTRABAJA", fields);
+        return payroll_tests::addBatchWorker(number, name, std::move(extra));
     }
     static void waitBox(kit::MessageScript& s, const char* mmyyyy) {
         s.wait("Nóminas", QStringLiteral("Calculando las nóminas de ") + mmyyyy + QStringLiteral("..."));

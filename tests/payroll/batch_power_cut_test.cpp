@@ -5,7 +5,6 @@
 // tables untouched.
 #include <gtest/gtest.h>
 
-#include "dbf/DbfFile.h"
 #include "kit/services/MessageScript.h"
 #include "payroll/BatchPayroll.h"
 #include "payroll/InstallJournal.h"
@@ -17,15 +16,11 @@ using namespace payroll;
 
 using payroll_tests::addRecord;
 using runtime::Database;
-using runtime::Date;
-using runtime::Decimal;
 
 namespace {
 
 const QStringList kOtherFiles = {"HEMPRESA.DBF", "HEMPRESA.CDX", "HTRABAJA.DBF", "HTRABAJA.CDX",
                                  "HTABLAS.DBF",  "HTABLAS.CDX",  "HNOTAS.DBF"};
-const QStringList kJournalFiles = {"QZ_NOM_LOTE.JSON", "QZ_NOM_LOTE.OK", "QZ_NOM_LOTE.JSON.TMP",
-                                   "QZ_NOM_LOTE.OK.TMP"};
 
 // The start as the program's: the batch's recovery before table preparation.
 struct StartSteps : payroll_tests::WithOfficialTables {
@@ -35,20 +30,10 @@ struct StartSteps : payroll_tests::WithOfficialTables {
 class PowerCutOfTheBatchTest : public payroll_tests::PreparedFolderTest {
 protected:
     void SetUp() override {
-        dbf::setHeaderDateForTests(&kDate);
         PreparedFolderTest::SetUp();
         if (HasFatalFailure()) return;
         datastore::moduleState().preparationSteps = &start_;
-        addRecord("HTRABAJA", {{"NumTrabaja", "0001"},
-                               {"DniTra", "087654321X"},
-                               {"NombreTra", "ANA"},
-                               {"Antiguedad", Date(2020, 1, 1)},
-                               {"Contrato", "I"},
-                               {"Jornada", "C"},
-                               {"Modo", "M"},
-                               {"SalarioFij", Decimal(1000)},
-                               {"IrpfTra", Decimal(2)},
-                               {"ClaveTra", "00010001"}});
+        payroll_tests::addBatchWorker("0001", "ANA");
         // A payslip of another month, a deleted one and the month's own, which
         // the batch replaces (its question is answered yes).
         addRecord("HNOMINA", {{"AnMesNum", "2026020001"}, {"AnMes", "202602"}, {"ClaveNom", "00010001"}});
@@ -61,10 +46,6 @@ protected:
         Database::closeAll();
         old_ = power_cut::imageOfFolder();
     }
-    void TearDown() override {
-        PreparedFolderTest::TearDown();
-        dbf::setHeaderDateForTests(nullptr);
-    }
 
     // The folder as the panel has it: the old files, the four tables open shared.
     void stage() {
@@ -73,13 +54,7 @@ protected:
             ASSERT_NE(Database::use(table, table, runtime::ShareMode::Shared), 0);
     }
     void bury() {
-        try {
-            Database::closeAll();
-        } catch (const runtime::RuntimeError&) {
-        }
-        Database::setAutoOpen(true);
-        Database::setDeletedHidden(true);
-        datastore::resetModuleState();
+        power_cut::forgetTheProcess();
         datastore::moduleState().preparationSteps = &start_;
         payroll::resetModuleState();
     }
@@ -89,8 +64,7 @@ protected:
             auto it = image.files.find(QStringLiteral("./") + name);
             return it == image.files.end() ? QByteArray("missing") : it->second;
         };
-        for (const QString& name : kJournalFiles)
-            if (now.files.count(QStringLiteral("./") + name)) return name.toStdString() + " left";
+        if (std::string left = power_cut::journalLeft(now, "QZ_NOM_LOTE"); !left.empty()) return left;
         for (const QString& name : kOtherFiles)
             if (bytes(now, name) != bytes(old_, name)) return name.toStdString() + " changed";
         const QByteArray dbf = bytes(now, "HNOMINA.DBF"), cdx = bytes(now, "HNOMINA.CDX");
@@ -99,7 +73,7 @@ protected:
         return "HNOMINA neither old nor new";
     }
 
-    static constexpr dbf::HeaderDate kDate{2026, 4, 2};
+    power_cut::FixedHeaderDate headerDate_;  // from before SetUp to after TearDown
     StartSteps start_;
     power_cut::FolderImage old_;
     QByteArray newDbf_, newCdx_;

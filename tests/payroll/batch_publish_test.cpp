@@ -29,7 +29,6 @@ using payroll_tests::addRecord;
 using payroll_tests::payslipFor;
 using runtime::Database;
 using runtime::Date;
-using runtime::Decimal;
 
 namespace {
 
@@ -104,16 +103,7 @@ protected:
     void SetUp() override {
         PreparedFolderTest::SetUp();
         if (HasFatalFailure()) return;
-        addRecord("HTRABAJA", {{"NumTrabaja", "0001"},
-                               {"DniTra", "087654321X"},
-                               {"NombreTra", "ANA"},
-                               {"Antiguedad", Date(2020, 1, 1)},
-                               {"Contrato", "I"},
-                               {"Jornada", "C"},
-                               {"Modo", "M"},
-                               {"SalarioFij", Decimal(1000)},
-                               {"IrpfTra", Decimal(2)},
-                               {"ClaveTra", "00010001"}});
+        payroll_tests::addBatchWorker("0001", "ANA");
     }
 };
 

@@ -24,8 +24,12 @@
 #include <set>
 #include <string>
 
+#include "datastore/ModuleState.h"
+#include "dbf/DbfFile.h"
 #include "dbf/FaultEnv.h"
 #include "kit/services/MessageBox.h"
+#include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 #include "tests/support/SeamGuard.h"
 
 namespace power_cut {
@@ -75,6 +79,43 @@ inline void restoreFolder(const FolderImage& image) {
         }
         f.write(bytes);
     }
+}
+
+// Fixes the date table headers are written with while it lives, so that the
+// files an operation writes are the same bytes from one run to the next.
+class FixedHeaderDate {
+public:
+    FixedHeaderDate() { dbf::setHeaderDateForTests(&kDate); }
+    ~FixedHeaderDate() { dbf::setHeaderDateForTests(nullptr); }
+    FixedHeaderDate(const FixedHeaderDate&) = delete;
+    FixedHeaderDate& operator=(const FixedHeaderDate&) = delete;
+
+private:
+    static constexpr dbf::HeaderDate kDate{2026, 4, 2};
+};
+
+// What a scenario's bury does for the data store: the tables the dead process
+// held are closed as far as the seam, which refuses every file operation now,
+// lets them; the table settings it changed and the data store's state go. The
+// scenario installs its own start-up interfaces again.
+inline void forgetTheProcess() {
+    try {
+        runtime::Database::closeAll();
+    } catch (const runtime::RuntimeError&) {
+    }
+    runtime::Database::setAutoOpen(true);
+    runtime::Database::setDeletedHidden(true);
+    datastore::resetModuleState();
+}
+
+// The first file of the install journal named `journal` ("QZ_NOM_LOTE") that
+// the folder still holds, as "<file> left"; empty when none is there.
+inline std::string journalLeft(const FolderImage& image, const QString& journal) {
+    for (const char* ext : {".JSON", ".OK", ".JSON.TMP", ".OK.TMP"}) {
+        const QString name = journal + QString::fromLatin1(ext);
+        if (image.files.count(QStringLiteral("./") + name)) return name.toStdString() + " left";
+    }
+    return {};
 }
 
 inline uint64_t seedCount() {
