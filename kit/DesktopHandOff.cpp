@@ -4,28 +4,28 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <optional>
+
 namespace kit {
 namespace {
 
-// Runs a desktop tool with its arguments as a list (no shell reads them) and answers whether it
-// ended by itself with status 0 within `wait`. Its error output stays on ours, where the
-// desktop's reason for a refusal can be read; nothing of the application it starts is tied to
-// this process.
-bool runTool(const QString& program, const QStringList& arguments, std::chrono::milliseconds wait,
-             QString* output = nullptr) {
+// Runs a desktop tool with its arguments as a list (no shell reads them) and answers its output
+// when it ended by itself with status 0 within `wait`, nothing otherwise. Its error output stays
+// on ours, where the desktop's reason for a refusal can be read.
+std::optional<QString> toolOutput(const QString& program, const QStringList& arguments,
+                                  std::chrono::milliseconds wait) {
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
-    if (!output) tool.setStandardOutputFile(QProcess::nullDevice());
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(program, arguments);
-    if (!tool.waitForStarted(int(wait.count()))) return false;
+    if (!tool.waitForStarted(int(wait.count()))) return std::nullopt;
     if (!tool.waitForFinished(int(wait.count()))) {
         tool.kill();
         tool.waitForFinished(1000);
-        return false;
+        return std::nullopt;
     }
-    if (output) *output = QString::fromLocal8Bit(tool.readAllStandardOutput());
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) return std::nullopt;
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
 
 // Runs the opener and answers whether the desktop took the target: it ended with status 0 within
@@ -69,11 +69,9 @@ bool DesktopHandOff::open(const HandOffRequest& request) {
 }
 
 bool DesktopHandOff::hasDefaultApplication(const QString& mimeType) {
-    QString answer;
-    if (!runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType},
-                 wait_, &answer))
-        return false;
-    return !answer.trimmed().isEmpty();
+    const std::optional<QString> application = toolOutput(
+        QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType}, wait_);
+    return application && !application->trimmed().isEmpty();
 }
 
 bool DesktopHandOff::startDetached(const HandOffRequest& request) {

@@ -261,8 +261,7 @@ bool PagePrinter::printPages(const std::vector<int>& pages) {
     pdf.setDocName(title_.left(31));
     pdf.setPageLayout(device->pageLayout());
     if (!playInto(pdf, pages, false)) return false;
-    QString reason;
-    return submitPdf(device_.cModel, spool.fileName(), title_.left(31), &reason);
+    return submitPdf(device_.cModel, spool.fileName(), title_.left(31));
 }
 
 bool PagePrinter::writePdf(const QString& path, const std::vector<int>& pages) const {

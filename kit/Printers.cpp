@@ -37,16 +37,10 @@ bool NoPrintersScope::active() {
     return noPrinters;
 }
 
-bool submitPdf(const QString& printer, const QString& pdfFile, const QString& title, QString* reason) {
-    if (noPrinters) {
-        if (reason) *reason = QStringLiteral("no hay impresoras");
-        return false;
-    }
+bool submitPdf(const QString& printer, const QString& pdfFile, const QString& title) {
+    if (noPrinters) return false;
     const QByteArray name = printer.toUtf8(), file = QFile::encodeName(pdfFile), job = title.toUtf8();
-    const int id = cupsPrintFile(name.constData(), file.constData(), job.constData(), 0, nullptr);
-    if (id > 0) return true;
-    if (reason) *reason = QString::fromUtf8(cupsLastErrorString());
-    return false;
+    return cupsPrintFile(name.constData(), file.constData(), job.constData(), 0, nullptr) > 0;
 }
 
 }  // namespace kit

@@ -26,8 +26,7 @@ private:
     bool previous_;
 };
 
-// Sends a PDF file to the printer's queue under a job title; false when CUPS did not take it
-// (its reason in *reason).
-bool submitPdf(const QString& printer, const QString& pdfFile, const QString& title, QString* reason);
+// Sends a PDF file to the printer's queue under a job title; false when CUPS did not take it.
+bool submitPdf(const QString& printer, const QString& pdfFile, const QString& title);
 
 }  // namespace kit

@@ -98,13 +98,14 @@ protected:
     }
 };
 
-QzTSSay::QzTSSay(Widget* widget, Options options)
+QzTSSay::QzTSSay(Widget* widget, Options options, QString caption)
     : Control(widget),
       bGet_(std::move(options.text)),
       picture_(std::move(options.picture)),
       action_(std::move(options.action)),
       mouseEnter_(std::move(options.mouseEnter)),
       cursor_(std::move(options.cursor)),
+      caption_(std::move(caption)),
       shaded_(options.shaded),
       box_(options.box),
       raised_(options.raised),
@@ -130,7 +131,6 @@ QzTSSay::QzTSSay(Widget* widget, Options options)
     widget->setPalette(palette);
     widget->setAutoFillBackground(!transparent_);
     if (design_) widget->setFocusPolicy(Qt::TabFocus);
-    if (bGet_) caption_ = formatted(guardedOr(runtime::Value(QString()), bGet_), picture_);
 }
 
 QzTSSay& QzTSSay::New(double row, double column, Options options) {
@@ -147,7 +147,7 @@ QzTSSay& QzTSSay::New(double row, double column, Options options) {
 
     auto* widget = new Widget(parent);
     widget->setGeometry(left, top, qMax(1, width), qMax(1, height));
-    auto* label = new QzTSSay(widget, std::move(options));
+    auto* label = new QzTSSay(widget, std::move(options), caption);
     label->Default();
     widget->show();
     return *label;
@@ -169,8 +169,11 @@ QzTSSay& QzTSSay::ReDefine(Form& form, int id, Options options) {
     const bool visible = !placed->isHidden();
     delete placed;
     form.addControl(id, widget);
-    auto* label = new QzTSSay(widget, std::move(options));
-    if (label->caption_.isEmpty()) label->caption_ = templateText;
+    QString caption;
+    if (options.text)
+        caption = formatted(guardedOr(runtime::Value(QString()), options.text), options.picture);
+    if (caption.isEmpty()) caption = templateText;
+    auto* label = new QzTSSay(widget, std::move(options), caption);
     label->Default();
     widget->setVisible(visible);
     return *label;

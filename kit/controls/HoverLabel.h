@@ -74,7 +74,8 @@ public:
 private:
     class Widget;
     friend class Widget;
-    QzTSSay(Widget* widget, Options options);
+    // `caption`: what it shows first (its text block's value formatted, or the template's text).
+    QzTSSay(Widget* widget, Options options, QString caption);
 
     void Default();
     void paint(class QPainter& painter);

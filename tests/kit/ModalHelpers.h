@@ -3,6 +3,7 @@
 // given kind is up (polling with 0 ms timers, never sleeping), and collect the failures a script
 // reports when a test wants to check them instead of failing.
 #include "kit/services/MessageScript.h"
+#include "tests/kit/services/FailureCollector.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,17 +53,5 @@ inline void clickOnNextBox(const QString& caption, BoxClick* seen = nullptr) {
             box->reject();
     });
 }
-
-// While alive, script failures are collected here instead of failing the running test.
-class FailureCollector {
-public:
-    FailureCollector() {
-        kit::MessageScript::setFailureReporter([this](const QString& m) { failures << m; });
-    }
-    ~FailureCollector() {
-        kit::MessageScript::setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    }
-    QStringList failures;
-};
 
 }  // namespace kit_tests

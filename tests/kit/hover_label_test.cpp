@@ -111,9 +111,14 @@ TEST_F(HoverLabelTest, TextFromTheBlockWithItsPicture) {
     QzTSSay::Options options;
     options.parent = &host_;
     options.picture = QStringLiteral("@E 9,999.99");
-    options.text = [&amount] { return runtime::Value(amount); };
+    int asked = 0;
+    options.text = [&amount, &asked] {
+        ++asked;
+        return runtime::Value(amount);
+    };
     QzTSSay& say = QzTSSay::New(0, 0, options);
     EXPECT_EQ(say.aCaption(), QStringList{"1.234,00"});
+    EXPECT_EQ(asked, 1);  // the caption it is measured by is the one it shows
     amount = 5;
     say.refresh();
     EXPECT_EQ(say.aCaption(), QStringList{"    5,00"});

@@ -15,24 +15,12 @@
 #include "kit/services/MessageScript.h"
 #include "kit/services/OfficeConversion.h"
 #include "kit/services/TempFolder.h"
+#include "tests/kit/services/FailureCollector.h"
 
 namespace {
 
-// Collects the failures the services report instead of failing the test.
-class ReportedFailures {
-public:
-    ReportedFailures() {
-        kit::MessageScript::setFailureReporter([this](const QString& message) { messages << message; });
-    }
-    ~ReportedFailures() {
-        kit::MessageScript::setFailureReporter(
-            [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-    }
-    QStringList messages;
-};
-
 TEST(InteractionServices, WithoutAScreenEveryRequestIsAReportedFailureWithTheSafeAnswer) {
-    ReportedFailures failures;
+    kit_tests::FailureCollector collector;
     EXPECT_FALSE(kit::MsgYesNo("¿Borrar?", "Borrar"));
     kit::MsgStop("Parado", "Error");
     bool ran = false;
@@ -45,12 +33,12 @@ TEST(InteractionServices, WithoutAScreenEveryRequestIsAReportedFailureWithTheSaf
     EXPECT_FALSE(kit::startDetached("xdg-email", {"--subject", "S"}));
     EXPECT_FALSE(kit::setClipboardFiles({"/tmp/x.pdf"}));
     kit::MsgBeep();  // a beep without a screen is nothing to report
-    ASSERT_EQ(failures.messages.size(), 8);
-    EXPECT_EQ(failures.messages[6], "no desktop for the hand-off of xdg-email");
-    EXPECT_EQ(failures.messages[7], "no clipboard for /tmp/x.pdf");
-    EXPECT_EQ(failures.messages[0], "no screen for the box yesno|Borrar|¿Borrar?");
-    EXPECT_EQ(failures.messages[4], "no screen for the chooser: Carpeta");
-    EXPECT_EQ(failures.messages[5], "no desktop for the hand-off of /tmp/x.pdf");
+    ASSERT_EQ(collector.failures.size(), 8);
+    EXPECT_EQ(collector.failures[6], "no desktop for the hand-off of xdg-email");
+    EXPECT_EQ(collector.failures[7], "no clipboard for /tmp/x.pdf");
+    EXPECT_EQ(collector.failures[0], "no screen for the box yesno|Borrar|¿Borrar?");
+    EXPECT_EQ(collector.failures[4], "no screen for the chooser: Carpeta");
+    EXPECT_EQ(collector.failures[5], "no desktop for the hand-off of /tmp/x.pdf");
 }
 
 TEST(InteractionServices, TheScriptsAnswerAndRecordInsteadOfTheScreen) {
