@@ -10,6 +10,7 @@
 #include "kit/services/MessageBox.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 
 namespace datastore {
 
@@ -23,10 +24,6 @@ const QString kCheckAlias = QStringLiteral("QZ_CHK36");
 const QString kNewAlias = QStringLiteral("QZ_NEW36");
 // The old table, held exclusively while it is replaced.
 const QString kOldAlias = QStringLiteral("QZ_OLD36");
-
-void check(const dbf::Status& status) {
-    if (!status.isOk()) throw runtime::RuntimeError::fromStatus(status).raisedHere();
-}
 
 // Appends every live record of source to target, fields matched by name, the
 // fields target has and source lacks left empty. When each field they share
@@ -53,7 +50,7 @@ void appendLiveRecords(runtime::WorkArea& source, runtime::WorkArea& target) {
     constexpr size_t kBatchBytes = 1 << 20;
     const std::string blank = to.dbf().blankRecord();
     std::string batch;
-    check(from.forEachRecord([&](uint32_t, std::string_view record) {
+    runtime::raiseIfFailed(from.forEachRecord([&](uint32_t, std::string_view record) {
         if (record[0] == '*') return dbf::Status::ok();  // deleted records are not carried over
         const size_t at = batch.size();
         batch += blank;
@@ -64,7 +61,7 @@ void appendLiveRecords(runtime::WorkArea& source, runtime::WorkArea& target) {
         batch.clear();
         return written;
     }));
-    check(to.appendRecords(batch));
+    runtime::raiseIfFailed(to.appendRecords(batch));
 }
 
 // One attempt at the upgrade, and what it has to undo when it fails.

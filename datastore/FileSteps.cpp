@@ -16,10 +16,6 @@ std::string fs(const QString& stored) {
     return runtime::fsPath(stored).toStdString();
 }
 
-void check(const dbf::Status& status) {
-    if (!status.isOk()) throw runtime::RuntimeError::fromStatus(status).raisedHere();
-}
-
 }  // namespace
 
 bool fileThere(const QString& path) {
@@ -33,30 +29,30 @@ bool fileThere(const QString& path) {
 
 void syncFile(const QString& path) {
     std::unique_ptr<dbf::File> file;
-    check(dbf::Env::current()->open(fs(path), dbf::OpenMode::ReadOnly, &file));
-    check(file->sync());
+    runtime::raiseIfFailed(dbf::Env::current()->open(fs(path), dbf::OpenMode::ReadOnly, &file));
+    runtime::raiseIfFailed(file->sync());
 }
 
 void syncFolder(const QString& folder) {
     QString dir = runtime::fsPath(folder);
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
-    check(dbf::Env::current()->syncDir(dir.toStdString()));
+    runtime::raiseIfFailed(dbf::Env::current()->syncDir(dir.toStdString()));
 }
 
 void renameFile(const QString& from, const QString& to) {
-    check(dbf::Env::current()->rename(fs(from), fs(to)));
+    runtime::raiseIfFailed(dbf::Env::current()->rename(fs(from), fs(to)));
 }
 
 void removeFile(const QString& path) {
     dbf::Env* env = dbf::Env::current();
     const dbf::Status status = env->remove(fs(path));
     if (status.isOk() || status.osCode == ENOENT) return;
-    check(status);
+    runtime::raiseIfFailed(status);
 }
 
 void copyFile(const QString& from, const QString& to) {
     std::unique_ptr<dbf::File> file;
-    check(dbf::Env::current()->open(fs(from), dbf::OpenMode::ReadOnly, &file));
+    runtime::raiseIfFailed(dbf::Env::current()->open(fs(from), dbf::OpenMode::ReadOnly, &file));
     QZCOPIAHANDLE(file.get(), to);
 }
 
@@ -65,7 +61,7 @@ void linkOrCopy(const QString& from, dbf::File* handle, const QString& to) {
     if (linked.isOk()) return;
     // A name already taken is not ours to replace; any other refusal (a file
     // system without hard links, a share) leaves a copy to be made.
-    if (linked.osCode == EEXIST) check(linked);
+    if (linked.osCode == EEXIST) runtime::raiseIfFailed(linked);
     QZCOPIAHANDLE(handle, to);
 }
 

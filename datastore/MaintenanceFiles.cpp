@@ -13,6 +13,7 @@
 #include "dbf/Table.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
+#include "runtime/RuntimeError.h"
 
 namespace datastore {
 
@@ -33,7 +34,7 @@ QString maintenanceFolderName(int counter) {
 void copyByName(const QString& source, const QString& target) {
     std::unique_ptr<dbf::File> file;
     const dbf::Status status = dbf::Env::current()->open(fsPath(source), dbf::OpenMode::ReadOnly, &file);
-    if (!status.isOk()) throw runtime::RuntimeError::fromStatus(status);
+    runtime::raiseIfFailed(status);
     QZCOPIAHANDLE(file.get(), target);
 }
 

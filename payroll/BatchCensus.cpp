@@ -81,7 +81,7 @@ BatchCensus::BatchCensus() : serial_(nextSerial.fetch_add(1) + 1), previous_(cur
                                value(fechaB, "FechaB", record).date()});
         return dbf::Status::ok();
     });
-    if (!read.isOk()) throw runtime::RuntimeError::fromStatus(read);
+    runtime::raiseIfFailed(read);
     cardRecords_.resize(size_t(cardCount_) * cardLength_, ' ');
     phantomCard_.assign(cardLength_, ' ');
     sameKeyAs_.assign(size_t(workers.lastRec()) + 1, nullptr);

@@ -195,10 +195,6 @@ std::string_view bytesOf(std::string_view record, const dbf::FieldInfo& f) {
     return record.substr(f.offset, f.width);
 }
 
-void check(const dbf::Status& s) {
-    if (!s.isOk()) throw runtime::RuntimeError::fromStatus(s);
-}
-
 // Each employer number's text for the list: the name of the first employer
 // not deleted with that number, and the number.
 std::map<QString, QString> employerTexts() {
@@ -221,7 +217,7 @@ std::map<QString, QString> employerTexts() {
         const Value v = runtime::valueFromField(f, bytesOf(record, f));
         return v.isCharacter() ? v.text() : QString();
     };
-    check(employers.table().forEachRecord([&](uint32_t, std::string_view record) {
+    runtime::raiseIfFailed(employers.table().forEachRecord([&](uint32_t, std::string_view record) {
         if (record[0] != '*')
             texts.try_emplace(runtime::trimRight(text(number, record)),
                               runtime::trimRight(text(name, record)));
@@ -245,7 +241,7 @@ std::vector<ExistingPayslip> QZNOMDUPLICADAS(const QString& month, const QString
     if (!monthField || !keyField || !nameField || !monthBytes || !keyBytes) {
         found = walkedDuplicates(month, relationKey);
     } else {
-        check(payslips.table().forEachRecord([&](uint32_t n, std::string_view record) {
+        runtime::raiseIfFailed(payslips.table().forEachRecord([&](uint32_t n, std::string_view record) {
             if (record[0] == '*' || bytesOf(record, *monthField) != *monthBytes) return dbf::Status::ok();
             const std::string_view key = bytesOf(record, *keyField);
             if (!relationKey.isEmpty() && key != *keyBytes) return dbf::Status::ok();

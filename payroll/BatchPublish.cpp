@@ -74,10 +74,6 @@ bool sameLayout(const WorkArea& a, const WorkArea& b) {
     return true;
 }
 
-void check(const dbf::Status& s) {
-    if (!s.isOk()) throw runtime::RuntimeError::fromStatus(s);
-}
-
 // Whether a record's replacement key (ClaveNom and AnMes as texts) is one of
 // the keys to replace, told from the record's bytes: when both fields are
 // texts, each byte reads as a character of its own, so the key is one of them
@@ -129,7 +125,7 @@ std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const New
         constexpr size_t kRunBytes = size_t(4) << 20;
         std::string run;
         dbf::Status failed;
-        check(live.table().forEachRecord([&](uint32_t n, std::string_view record) {
+        runtime::raiseIfFailed(live.table().forEachRecord([&](uint32_t n, std::string_view record) {
             const bool deleted = record[0] == '*';
             if (!deleted && test.replaced(record)) return dbf::Status::ok();
             run.append(record);
@@ -142,7 +138,7 @@ std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const New
             }
             return dbf::Status::ok();
         }));
-        check(stage.table().appendRecords(run));
+        runtime::raiseIfFailed(stage.table().appendRecords(run));
         return copied;
     }
     const int fields = live.fieldCount();
@@ -156,9 +152,10 @@ std::vector<uint32_t> copyKeptRecords(WorkArea& live, WorkArea& stage, const New
         if (whole) {
             record.assign(live.table().record());
             record[0] = live.deleted() ? '*' : ' ';
-            check(stage.table().putRecord(record));
+            runtime::raiseIfFailed(stage.table().putRecord(record));
         } else {
-            for (int pos = 1; pos <= fields; ++pos) check(stage.table().put(pos, live.table().raw(pos)));
+            for (int pos = 1; pos <= fields; ++pos)
+                runtime::raiseIfFailed(stage.table().put(pos, live.table().raw(pos)));
             if (live.deleted()) stage.deleteRecord();
         }
         copied.push_back(n);
@@ -192,7 +189,7 @@ void appendNewPayslips(WorkArea& stage, const NewPayslips& payslips) {
         }
         size_t run = 1;
         while (k + run < payslips.size() && !payslips.keptValues(k + run)) ++run;
-        check(stage.table().appendRecords(payslips.records(k, run)));
+        runtime::raiseIfFailed(stage.table().appendRecords(payslips.records(k, run)));
         k += run;
     }
     stage.commit();
@@ -260,7 +257,7 @@ void checkCopiedRecords(WorkArea& live, WorkArea& stage, const std::vector<uint3
             return failure.isEmpty() ? dbf::Status::ok() : dbf::Status::fail(dbf::EG_ARG, 0, 0, {});
         });
         if (!failure.isEmpty()) raiseFailure(failure);
-        check(walked);
+        runtime::raiseIfFailed(walked);
         if (k != copied.size()) raiseFailure(QStringLiteral("Datos ajenos al lote cambiados."));
         return;
     }

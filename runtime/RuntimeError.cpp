@@ -27,6 +27,10 @@ RuntimeError& RuntimeError::raisedHere(SourceLocation where) {
     return *this;
 }
 
+void raiseIfFailed(const dbf::Status& status, SourceLocation where) {
+    if (!status.isOk()) throw RuntimeError::fromStatus(status).raisedHere(where);
+}
+
 const char* RuntimeError::what() const noexcept {
     try {
         what_ = failureText(*this).toStdString();

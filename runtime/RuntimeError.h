@@ -70,6 +70,10 @@ private:
     mutable std::string what_;
 };
 
+// Raises the error a failed table-driver call stands for, recorded as raised
+// where this is called; nothing when the call succeeded.
+void raiseIfFailed(const dbf::Status& status, SourceLocation where = SourceLocation::current());
+
 // A failure value as caught by an operation's error trap: a text, a runtime
 // error, or nothing (anything else that reached the trap).
 using FailureValue = std::variant<std::monostate, QString, RuntimeError>;
