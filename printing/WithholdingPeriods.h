@@ -19,7 +19,7 @@ inline QString yearScope(const QString& year, const QString& nif) {
     return year + nif;
 }
 
-// "Enero" to "Diciembre"; empty outside 1 to 12.
+// "Enero" to "Diciembre"; empty outside 1 to 12 (the wage receipt names its month with it too).
 QString monthName(int month);
 
 // The month of a payslip's AnMesNum (characters 5-6) when it is 1 to 12, else 0.
