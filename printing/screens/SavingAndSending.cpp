@@ -1,7 +1,6 @@
 // Saving as PDF, Word and page images.
 #include "printing/screens/SavingAndSending.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "kit/services/TempFolder.h"
 #include "printing/ModuleState.h"
 #include "printing/OutputFiles.h"
+#include "printing/screens/BusyCursor.h"
 #include "printing/screens/Preview.h"
 
 namespace printing {
@@ -47,12 +47,6 @@ std::vector<int> allPages(const kit::PagePrinter& job) {
     for (int i = 0; i < job.pageCount(); ++i) pages[size_t(i)] = i;
     return pages;
 }
-
-// The hourglass while the files are made.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

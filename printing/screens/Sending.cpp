@@ -1,5 +1,4 @@
 // Sending the previewed document as a PDF by e-mail and through WhatsApp Web.
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -12,6 +11,7 @@
 #include "kit/services/TempFolder.h"
 #include "printing/Contacts.h"
 #include "printing/OutputFiles.h"
+#include "printing/screens/BusyCursor.h"
 #include "printing/screens/PageView.h"
 #include "printing/screens/Preview.h"
 #include "printing/screens/SavingAndSending.h"
@@ -46,9 +46,8 @@ QString SavingAndSending::sendPdf(TPreview& preview) {
         pages.isEmpty() ? kit::privateTempFolder() : QFileInfo(pages.first()).absolutePath();
     const QString name = sendPdfName(folder, preview.oDevice.document(), QDateTime::currentDateTime(),
                                      [this](const QString& file) { return waiting_.count(file) > 0; });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     const std::optional<QString> saved = SaveAs(preview, true, name, false);
-    QApplication::restoreOverrideCursor();
     return saved && QFile::exists(*saved) ? *saved : QString();
 }
 
