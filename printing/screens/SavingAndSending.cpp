@@ -42,6 +42,11 @@ void notWritten(const QString& file) {
     kit::MsgAlert(QStringLiteral("No se ha podido guardar ") + file + QStringLiteral("."), kAlert);
 }
 
+// A ".doc" name asks for a Word 97 document, made by the office suite; any other for our package.
+bool word97Name(const QString& file) {
+    return QFileInfo(file).suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<int> allPages(const kit::PagePrinter& job) {
     std::vector<int> pages(size_t(job.pageCount()));
     for (int i = 0; i < job.pageCount(); ++i) pages[size_t(i)] = i;
@@ -108,9 +113,7 @@ std::optional<QString> SavingAndSending::SaveAs(TPreview& preview, bool asPdf, s
         file = GetFileToSave(preview, extensions);
         if (!file) return std::nullopt;
     }
-    const bool wordPackage =
-        QFileInfo(*file).suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) != 0;
-    if (!wordPackage && kit::officeProgram().isEmpty()) {
+    if (word97Name(*file) && kit::officeProgram().isEmpty()) {
         state.WriterAvailable = false;
         kit::MsgAlert(QStringLiteral("No hay instalado software para usar ficheros .Doc"), kAlert);
         return std::nullopt;
@@ -166,9 +169,7 @@ std::optional<QString> SavingAndSending::writeWord(TPreview& preview, const QStr
         notWritten(file);
         return std::nullopt;
     }
-    const bool wordPackage =
-        QFileInfo(file).suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) != 0;
-    if (wordPackage) {
+    if (!word97Name(file)) {
         if (!CONVERTTOWORDDOC(preview, staged.temporaryPath())) return std::nullopt;
     } else {
         // A Word 97 document: our package converted by the office suite in a private folder.
