@@ -64,6 +64,11 @@ void SavingAndSending::deleteWaitingFiles() {
     waiting_.clear();
 }
 
+void SavingAndSending::deleteWaitingFile(const QString& file) {
+    QFile::remove(file);
+    waiting_.erase(file);
+}
+
 int SavingAndSending::wordVersion() {
     moduleState().WordAvailable = true;
     return kWordVersion;
@@ -207,8 +212,7 @@ void SavingAndSending::ExportToMSWord(TPreview& preview) {
     if (!CONVERTTOWORDDOC(preview, document)) return;
     waiting_.insert(document);
     if (!kit::openLocalFile(document)) {
-        QFile::remove(document);
-        waiting_.erase(document);
+        deleteWaitingFile(document);
         kit::MsgAlert(QStringLiteral("MS Word no está instalado"), kAlert);
     }
 }

@@ -53,10 +53,7 @@ QString SavingAndSending::sendPdf(TPreview& preview) {
 
 void SavingAndSending::deleteWhenClosed(TPreview& preview, const QString& file) {
     waiting_.insert(file);
-    QObject::connect(&preview, &QObject::destroyed, [this, file] {
-        QFile::remove(file);
-        waiting_.erase(file);
-    });
+    QObject::connect(&preview, &QObject::destroyed, [this, file] { deleteWaitingFile(file); });
 }
 
 void SavingAndSending::SendEmail(TPreview& preview) {
@@ -111,8 +108,7 @@ void SavingAndSending::SendWhatsApp(TPreview& preview) {
         timer->setSingleShot(true);
         timer->setInterval(kWhatsAppKeepMs);
         QObject::connect(timer, &QTimer::timeout, timer, [this, timer, pdf] {
-            QFile::remove(pdf);
-            waiting_.erase(pdf);
+            deleteWaitingFile(pdf);
             timer->deleteLater();
         });
         timer->start();
