@@ -5,12 +5,6 @@
 
 namespace printing {
 
-namespace {
-
-const QString kReceiptTitle = QStringLiteral("Recibo de salarios - ");
-
-}  // namespace
-
 QStringList QZPRVCONTACTOS(const std::optional<QStringList>& contacts) {
     if (contacts) moduleState().PreviewContacts = *contacts;
     return moduleState().PreviewContacts;
@@ -18,7 +12,7 @@ QStringList QZPRVCONTACTOS(const std::optional<QStringList>& contacts) {
 
 QString QZPRVDESTINO(const QString& title, bool workerFlag, bool emailFlag) {
     const QStringList contacts = QZPRVCONTACTOS();
-    if (title.left(21) == kReceiptTitle) {
+    if (title.startsWith(kReceiptTitlePrefix)) {
         // The open tables are never consulted for a receipt.
         if (contacts.size() != 5 || !contacts.first().startsWith(title)) return {};
         const int element = workerFlag ? (emailFlag ? 4 : 5) : (emailFlag ? 2 : 3);
@@ -36,7 +30,7 @@ QString QZPRVDESTINO(const QString& title, bool workerFlag, bool emailFlag) {
 
 bool sentToWorker(const QString& title, int pageCount) {
     if (pageCount > 1) return false;
-    return title.startsWith(QStringLiteral("Nómina")) || title.left(21) == kReceiptTitle;
+    return title.startsWith(QStringLiteral("Nómina")) || title.startsWith(kReceiptTitlePrefix);
 }
 
 }  // namespace printing

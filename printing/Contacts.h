@@ -10,6 +10,9 @@
 
 namespace printing {
 
+// How a wage receipt's title begins, which is how its contacts are told from any other document's.
+inline const QString kReceiptTitlePrefix = QStringLiteral("Recibo de salarios - ");
+
 // With contacts, a copy of them becomes the document contacts first; answers a copy of the
 // document contacts.
 QStringList QZPRVCONTACTOS(const std::optional<QStringList>& contacts = std::nullopt);

@@ -183,8 +183,7 @@ std::optional<ReceiptDocument> buildReceipt() {
                     : QStringLiteral("Tipos de Seguridad Social no guardados: se muestran como --.");
     ReceiptDocument receipt;
     PrintedDocument& doc = receipt.document;
-    doc.title = QStringLiteral("Recibo de salarios - ") + text("Nombre").trimmed() + QStringLiteral(" - ") +
-                yearMonth;
+    doc.title = kReceiptTitlePrefix + text("Nombre").trimmed() + QStringLiteral(" - ") + yearMonth;
     doc.orientation = kit::PageOrientation::Portrait;
     doc.boldBigFont = false;
     doc.messageTitle = kTitle;

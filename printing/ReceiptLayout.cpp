@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "printing/WithholdingPeriods.h"
+
 namespace printing {
 
 namespace {
@@ -83,12 +85,8 @@ void QZRCAB(PrintPage& page, double y, const QString& amountHeading) {
 }
 
 QString periodText(int year, int month) {
-    static const char* const kMonths[12] = {"Enero",      "Febrero", "Marzo",     "Abril",
-                                            "Mayo",       "Junio",   "Julio",     "Agosto",
-                                            "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     assert(month >= 1 && month <= 12);
-    return QString::fromLatin1(kMonths[month - 1]) + QStringLiteral(" / ") +
-           QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return monthName(month) + QStringLiteral(" / ") + QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
 QString contractText(const QString& payslipContract, const QString& cardContract) {

@@ -29,6 +29,10 @@ QString monthName(int month) {
     return month >= 1 && month <= 12 ? QString::fromUtf8(kMonths[size_t(month - 1)]) : QString();
 }
 
+QString quarterName(int quarter) {
+    return quarter >= 1 && quarter <= 4 ? QString::fromLatin1(kQuarters[size_t(quarter - 1)]) : QString();
+}
+
 int payslipMonth(const QString& anMesNum) {
     return monthOf(anMesNum.mid(4, 2));
 }
@@ -48,8 +52,7 @@ QString periodTitleLine(const QString& period, const QString& year) {
     if (period == QLatin1String("T"))
         return QStringLiteral("Listado Resumen Trabajadores en el Ejercicio ") + year;
     if (period.size() == 1 && period[0] >= u'1' && period[0] <= u'4')
-        return start + QLatin1String(kQuarters[size_t(period.toInt() - 1)]) +
-               QStringLiteral(" TRIMESTRE del Ejercicio ") + year;
+        return start + quarterName(period.toInt()) + QStringLiteral(" TRIMESTRE del Ejercicio ") + year;
     if (const int month = monthOf(period))
         return start + QStringLiteral("mes de ") + monthName(month).toUpper() +
                QStringLiteral(" del Ejercicio ") + year;

@@ -19,8 +19,11 @@ inline QString yearScope(const QString& year, const QString& nif) {
     return year + nif;
 }
 
-// "Enero" to "Diciembre"; empty outside 1 to 12.
+// "Enero" to "Diciembre"; empty outside 1 to 12 (the wage receipt names its month with it too).
 QString monthName(int month);
+
+// "PRIMER" to "CUARTO"; empty outside 1 to 4.
+QString quarterName(int quarter);
 
 // The month of a payslip's AnMesNum (characters 5-6) when it is 1 to 12, else 0.
 int payslipMonth(const QString& anMesNum);

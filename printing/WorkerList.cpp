@@ -2,6 +2,7 @@
 
 #include "kit/services/MessageBox.h"
 #include "printing/PrintJob.h"
+#include "printing/ReceiptLayout.h"
 #include "records/FullLists.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
@@ -21,13 +22,6 @@ QString shown(runtime::WorkArea& workers, const char* field) {
     if (value.isDate()) return value.date().isEmpty() ? QString() : value.date().toText();
     if (value.isNumeric()) return QZRNUM(value.number());
     if (value.isLogical()) return value.logical() ? QStringLiteral("Sí") : QStringLiteral("No");
-    return {};
-}
-
-QString contractText(const QString& code) {
-    if (code == u"I") return QStringLiteral("Indefinido");
-    if (code == u"T") return QStringLiteral("Temporal");
-    if (code == u"F") return QStringLiteral("Fijo discontinuo");
     return {};
 }
 
@@ -85,7 +79,8 @@ double QZLTREG(PrintPage& page, double y) {
     text(page, 36, y + 40, 120, 10, QStringLiteral("Alta: ") + shown(w, "Antiguedad"));
     text(page, 170, y + 40, 120, 10, QStringLiteral("Baja: ") + shown(w, "FechaB"));
     text(page, 300, y + 40, 160, 10, QStringLiteral("Categoría: ") + shown(w, "CateTra"));
-    text(page, 470, y + 40, 150, 10, QStringLiteral("Contrato: ") + contractText(shown(w, "Contrato")));
+    text(page, 470, y + 40, 150, 10,
+         QStringLiteral("Contrato: ") + contractText(QString(), shown(w, "Contrato")));
     text(page, 640, y + 40, 172, 10, QStringLiteral("Jornada: ") + workingDayText(w));
 
     text(page, 36, y + 53, 150, 10, QStringLiteral("Salario: ") + payText(shown(w, "Modo")));

@@ -90,7 +90,7 @@ void PageView::keyPressEvent(QKeyEvent* event) {
 }
 
 void PageView::wheelEvent(QWheelEvent* event) {
-    const int keys = (event->buttons() & Qt::MiddleButton) ? 16 : 0;
+    const int keys = (event->buttons() & Qt::MiddleButton) ? kMiddleButton : 0;
     const int delta = event->angleDelta().y();
     if (onWheel) kit::guarded([&] { onWheel(keys, delta); });
     event->accept();

@@ -13,6 +13,9 @@ namespace printing {
 
 class PageView : public QWidget {
 public:
+    // The bit of the wheel handler's `keys` set while the middle button is held.
+    static constexpr int kMiddleButton = 16;
+
     explicit PageView(QWidget* parent);
 
     // The page file shown; empty shows nothing. The page it had loaded is released.

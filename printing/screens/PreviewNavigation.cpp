@@ -17,10 +17,6 @@
 
 namespace printing {
 
-namespace {
-constexpr int kMiddleButton = 16;
-}
-
 void TPreview::showPage(int n, bool blankAfterColon) {
     nPage = n;
     const QStringList& files = oDevice.pageFiles();
@@ -232,7 +228,7 @@ void TPreview::CheckKey(int key) {
 }
 
 void TPreview::CheckMouseWheel(int keys, int delta) {
-    const bool middle = (keys & kMiddleButton) != 0;
+    const bool middle = (keys & PageView::kMiddleButton) != 0;
     if (!lZoom) {
         if (middle) {
             if (delta > 0)

@@ -2,7 +2,6 @@
 // range dialog and the printing of the page files under the wait box.
 #include "printing/screens/Preview.h"
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -17,6 +16,7 @@
 #include "kit/controls/Say.h"
 #include "kit/services/ErrorHandler.h"
 #include "kit/services/MessageBox.h"
+#include "printing/screens/BusyCursor.h"
 #include "printing/screens/PageView.h"
 
 namespace printing {
@@ -138,9 +138,11 @@ void TPreview::PrintPrv(int option, int from, int to) {
         if (option != 3) from = 1, to = pageCount();
         for (int page = from; page <= to; ++page) pages.push_back(page - 1);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = !oDevice.isVirtual() && oDevice.printPages(pages);
-    QApplication::restoreOverrideCursor();
+    bool printed = false;
+    {
+        const BusyCursor busy;
+        printed = !oDevice.isVirtual() && oDevice.printPages(pages);
+    }
     if (!printed)
         kit::MsgStop(
             QStringLiteral("No se ha podido imprimir en ") + oDevice.printerName() + QStringLiteral("."),

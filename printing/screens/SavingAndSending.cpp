@@ -1,7 +1,6 @@
 // Saving as PDF, Word and page images.
 #include "printing/screens/SavingAndSending.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "kit/services/TempFolder.h"
 #include "printing/ModuleState.h"
 #include "printing/OutputFiles.h"
+#include "printing/screens/BusyCursor.h"
 #include "printing/screens/Preview.h"
 
 namespace printing {
@@ -42,17 +42,16 @@ void notWritten(const QString& file) {
     kit::MsgAlert(QStringLiteral("No se ha podido guardar ") + file + QStringLiteral("."), kAlert);
 }
 
+// A ".doc" name asks for a Word 97 document, made by the office suite; any other for our package.
+bool word97Name(const QString& file) {
+    return QFileInfo(file).suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<int> allPages(const kit::PagePrinter& job) {
     std::vector<int> pages(size_t(job.pageCount()));
     for (int i = 0; i < job.pageCount(); ++i) pages[size_t(i)] = i;
     return pages;
 }
-
-// The hourglass while the files are made.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -63,6 +62,11 @@ SavingAndSending::~SavingAndSending() {
 void SavingAndSending::deleteWaitingFiles() {
     for (const QString& file : waiting_) QFile::remove(file);
     waiting_.clear();
+}
+
+void SavingAndSending::deleteWaitingFile(const QString& file) {
+    QFile::remove(file);
+    waiting_.erase(file);
 }
 
 int SavingAndSending::wordVersion() {
@@ -114,9 +118,7 @@ std::optional<QString> SavingAndSending::SaveAs(TPreview& preview, bool asPdf, s
         file = GetFileToSave(preview, extensions);
         if (!file) return std::nullopt;
     }
-    const bool wordPackage =
-        QFileInfo(*file).suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) != 0;
-    if (!wordPackage && kit::officeProgram().isEmpty()) {
+    if (word97Name(*file) && kit::officeProgram().isEmpty()) {
         state.WriterAvailable = false;
         kit::MsgAlert(QStringLiteral("No hay instalado software para usar ficheros .Doc"), kAlert);
         return std::nullopt;
@@ -172,9 +174,7 @@ std::optional<QString> SavingAndSending::writeWord(TPreview& preview, const QStr
         notWritten(file);
         return std::nullopt;
     }
-    const bool wordPackage =
-        QFileInfo(file).suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) != 0;
-    if (wordPackage) {
+    if (!word97Name(file)) {
         if (!CONVERTTOWORDDOC(preview, staged.temporaryPath())) return std::nullopt;
     } else {
         // A Word 97 document: our package converted by the office suite in a private folder.
@@ -212,8 +212,7 @@ void SavingAndSending::ExportToMSWord(TPreview& preview) {
     if (!CONVERTTOWORDDOC(preview, document)) return;
     waiting_.insert(document);
     if (!kit::openLocalFile(document)) {
-        QFile::remove(document);
-        waiting_.erase(document);
+        deleteWaitingFile(document);
         kit::MsgAlert(QStringLiteral("MS Word no está instalado"), kAlert);
     }
 }

@@ -64,6 +64,8 @@ private:
     int wordVersion();
     QString sendPdf(TPreview& preview);
     void deleteWhenClosed(TPreview& preview, const QString& file);
+    // Deletes one waiting file now and forgets it.
+    void deleteWaitingFile(const QString& file);
     std::optional<QString> writeWord(TPreview& preview, const QString& file);
 
     std::set<QString> waiting_;

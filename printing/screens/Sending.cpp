@@ -1,5 +1,4 @@
 // Sending the previewed document as a PDF by e-mail and through WhatsApp Web.
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -12,6 +11,7 @@
 #include "kit/services/TempFolder.h"
 #include "printing/Contacts.h"
 #include "printing/OutputFiles.h"
+#include "printing/screens/BusyCursor.h"
 #include "printing/screens/PageView.h"
 #include "printing/screens/Preview.h"
 #include "printing/screens/SavingAndSending.h"
@@ -46,18 +46,14 @@ QString SavingAndSending::sendPdf(TPreview& preview) {
         pages.isEmpty() ? kit::privateTempFolder() : QFileInfo(pages.first()).absolutePath();
     const QString name = sendPdfName(folder, preview.oDevice.document(), QDateTime::currentDateTime(),
                                      [this](const QString& file) { return waiting_.count(file) > 0; });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     const std::optional<QString> saved = SaveAs(preview, true, name, false);
-    QApplication::restoreOverrideCursor();
     return saved && QFile::exists(*saved) ? *saved : QString();
 }
 
 void SavingAndSending::deleteWhenClosed(TPreview& preview, const QString& file) {
     waiting_.insert(file);
-    QObject::connect(&preview, &QObject::destroyed, [this, file] {
-        QFile::remove(file);
-        waiting_.erase(file);
-    });
+    QObject::connect(&preview, &QObject::destroyed, [this, file] { deleteWaitingFile(file); });
 }
 
 void SavingAndSending::SendEmail(TPreview& preview) {
@@ -112,8 +108,7 @@ void SavingAndSending::SendWhatsApp(TPreview& preview) {
         timer->setSingleShot(true);
         timer->setInterval(kWhatsAppKeepMs);
         QObject::connect(timer, &QTimer::timeout, timer, [this, timer, pdf] {
-            QFile::remove(pdf);
-            waiting_.erase(pdf);
+            deleteWaitingFile(pdf);
             timer->deleteLater();
         });
         timer->start();

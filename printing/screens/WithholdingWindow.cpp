@@ -1,7 +1,5 @@
 #include "printing/screens/WithholdingWindow.h"
 
-#include <array>
-
 #include "kit/AppFonts.h"
 #include "kit/Browse.h"
 #include "kit/Dialog.h"
@@ -25,9 +23,6 @@ using runtime::Database;
 using runtime::Value;
 
 namespace {
-
-const std::array<const char*, 4> kQuarters = {"PRIMER TRIMESTRE ", "SEGUNDO TRIMESTRE ", "TERCER TRIMESTRE ",
-                                              "CUARTO TRIMESTRE "};
 
 // Workers, pay and withholding of one period in the three texts from `firstId` on.
 void showEntry(kit::Form& window, int firstId, const IrpfEntry& entry, const std::optional<QFont>& font) {
@@ -62,7 +57,7 @@ void bindListButtons(kit::Form& window, const WithholdingEmployer& employer) {
                heading + QStringLiteral("Ejercicio ") + employer.year, employer, QStringLiteral("T"));
     for (int quarter = 1; quarter <= 4; ++quarter)
         listButton(window, 600 + quarter, QStringLiteral("RESUMENP"), {},
-                   heading + QLatin1String(kQuarters[size_t(quarter - 1)]) + employer.year, employer,
+                   heading + quarterName(quarter) + QStringLiteral(" TRIMESTRE ") + employer.year, employer,
                    QString::number(quarter));
     for (int month = 1; month <= 12; ++month)
         listButton(window, 6600 + month, QStringLiteral("RESUMENP"), {},
