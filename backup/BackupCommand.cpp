@@ -28,14 +28,6 @@ QString withSlash(const QString& folder) {
                : folder + QLatin1Char('/');
 }
 
-// The files of the data folder the backup takes, in archive order: each
-// table's data file and, but for the notes table, its index file, when there.
-QStringList tableFiles(const QString& table) {
-    QStringList files{table + QStringLiteral(".DBF")};
-    if (table != QStringLiteral("HNOTAS")) files << table + QStringLiteral(".CDX");
-    return files;
-}
-
 // The bytes of the files the backup takes.
 uint64_t bytesToCopy() {
     uint64_t bytes = 0;

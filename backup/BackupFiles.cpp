@@ -20,6 +20,12 @@ dbf::Env* env() {
 
 }  // namespace
 
+QStringList tableFiles(const QString& table) {
+    QStringList files{table + QStringLiteral(".DBF")};
+    if (table != QStringLiteral("HNOTAS")) files << table + QStringLiteral(".CDX");
+    return files;
+}
+
 bool fileExists(const QString& path) {
     return env()->exists(fs(path));
 }

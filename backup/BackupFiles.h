@@ -4,10 +4,15 @@
 // are taken through runtime::fsPath.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "dbf/Status.h"
 
 namespace backup {
+
+// The files of a table that the backup takes and the restore puts back, in
+// archive order: its data file and, but for the notes table, its index file.
+QStringList tableFiles(const QString& table);
 
 bool fileExists(const QString& path);
 // Writes bytes as the whole content of a new (or emptied) file; with

@@ -43,10 +43,19 @@ QString temporaryArchive(const QString& targetFolder, const QString& maintenance
     return targetFolder + QStringLiteral("QZ_") + flat + QStringLiteral(".zip");
 }
 
-void writeArchive(const QString& m, const QString& z, const QStringList& names,
-                  const ByteProgress& progress) {
+// The files to archive with their sizes, each at most the largest entry a restore takes.
+std::vector<ZipSource> measuredSources(const QString& m, const QStringList& names) {
     std::vector<ZipSource> sources;
-    for (const QString& name : names) sources.push_back({fs(m + name), name.toStdString()});
+    for (const QString& name : names) {
+        const qint64 size = datastore::QZTAM(m + name);
+        if (size < 0 || static_cast<uint64_t>(size) > kLargestEntry)
+            raiseFailure(QStringLiteral("Fichero inexistente o mayor de 2 GB: ") + m + name);
+        sources.push_back({fs(m + name), name.toStdString(), static_cast<uint64_t>(size)});
+    }
+    return sources;
+}
+
+void writeArchive(const std::vector<ZipSource>& sources, const QString& z, const ByteProgress& progress) {
     if (!writeZip(fs(z), sources, runtime::Clock::now(), progress) || !fileExists(z))
         raiseFailure(QStringLiteral("No se ha creado el zip temporal: ") + z);
 }
@@ -119,15 +128,11 @@ void QZZIPNATIVO(const QString& maintenanceFolder, const QString& target, const 
     if (fileExists(z) || fileExists(a))
         raiseFailure(QStringLiteral("Ya existe el temporal de destino. No se sustituye ninguna copia: ") + z);
 
-    uint64_t total = 0;
     const std::optional<runtime::FailureValue> failure = datastore::runProtected([&] {
-        for (const QString& name : names) {
-            const qint64 size = datastore::QZTAM(m + name);
-            if (size < 0 || static_cast<uint64_t>(size) > kLargestEntry)
-                raiseFailure(QStringLiteral("Fichero inexistente o mayor de 2 GB: ") + m + name);
-            total += static_cast<uint64_t>(size);
-        }
-        writeArchive(m, z, names, progress);
+        const std::vector<ZipSource> sources = measuredSources(m, names);
+        uint64_t total = 0;
+        for (const ZipSource& source : sources) total += source.size;
+        writeArchive(sources, z, progress);
         verifyArchive(m, v, z, names, [&](uint64_t bytes) {
             if (progress) progress(total + bytes);
         });

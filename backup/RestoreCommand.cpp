@@ -11,6 +11,7 @@
 #include "datastore/MaintenanceMode.h"
 #include "kit/services/Choosers.h"
 #include "kit/services/MessageBox.h"
+#include "payroll/JournalKinds.h"
 #include "runtime/Database.h"
 #include "runtime/Paths.h"
 #include "runtime/RuntimeError.h"
@@ -113,7 +114,7 @@ bool QZRESTAURA() {
         restoreFrom(QDir(dataFolder).absoluteFilePath(*archive), recoveryFolder);
     });
     const QString failureText = failure ? datastore::QZERRORMANT(*failure) : QString();
-    if (datastore::probeFile(QStringLiteral("QZ_RESTAURA.JSON")).value_or(true)) {
+    if (datastore::probeFile(payroll::restoreJournalKind().journalFile).value_or(true)) {
         datastore::QZMANTCERRAR(failureText + kCrLf +
                                 QStringLiteral("Restauración pendiente. Conserve diario y temporales."));
         return false;

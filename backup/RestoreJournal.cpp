@@ -19,12 +19,6 @@ std::string fs(const QString& path) {
     return runtime::fsPath(path).toStdString();
 }
 
-QStringList filesOf(const QString& table) {
-    QStringList files{table + QStringLiteral(".DBF")};
-    if (table != QStringLiteral("HNOTAS")) files << table + QStringLiteral(".CDX");
-    return files;
-}
-
 // A restored file replaces a live one with the live one's permissions; one
 // with no live file to replace keeps those the driver gave it.
 bool takeLiveModes(const std::vector<payroll::JournalEntry>& entries) {
@@ -75,7 +69,7 @@ QString QZTMPRES() {
 bool QZRESINSTALA(const QStringList& tables, const QString& recoveryFolder) {
     std::vector<payroll::JournalEntry> entries;
     for (const QString& table : tables) {
-        for (const QString& live : filesOf(table)) {
+        for (const QString& live : tableFiles(table)) {
             const std::optional<bool> exists = datastore::probeFile(live);
             if (!exists) return false;
             entries.push_back(

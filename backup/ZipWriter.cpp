@@ -2,10 +2,7 @@
 
 #include <zip.h>
 
-#include <memory>
-
 #include "backup/ZipSources.h"
-#include "dbf/FileSeam.h"
 
 namespace backup {
 
@@ -15,11 +12,6 @@ constexpr zip_uint32_t kLevel = 6;
 // The mode of a regular file its owner only reads and writes, which Info-ZIP's
 // unzip gives the extracted file.
 constexpr zip_uint32_t kPrivateRegularFile = 0100600u << 16;
-
-bool sizeOf(const std::string& path, uint64_t* size) {
-    std::unique_ptr<dbf::File> file;
-    return dbf::Env::current()->open(path, dbf::OpenMode::ReadOnly, &file).isOk() && file->size(size).isOk();
-}
 
 }  // namespace
 
@@ -49,11 +41,9 @@ bool writeZip(const std::string& archive, const std::vector<ZipSource>& sources,
 
     uint64_t before = 0;
     for (const ZipSource& source : sources) {
-        uint64_t size = 0;
-        if (!sizeOf(source.path, &size)) return false;
         std::function<void(uint64_t)> onRead;
         if (progress) onRead = [progress, before](uint64_t bytes) { progress(before + bytes); };
-        zip_source_t* input = fileSource(source.path, size, onRead, &error);
+        zip_source_t* input = fileSource(source.path, source.size, onRead, &error);
         if (!input) return false;
         const zip_int64_t index = zip_file_add(zip, source.name.c_str(), input, ZIP_FL_ENC_GUESS);
         if (index < 0) {
@@ -65,7 +55,7 @@ bool writeZip(const std::string& archive, const std::vector<ZipSource>& sources,
             zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX, kPrivateRegularFile) != 0 ||
             zip_file_set_mtime(zip, entry, static_cast<time_t>(when.toSecsSinceEpoch()), 0) != 0)
             return false;
-        before += size;
+        before += source.size;
     }
     // The close writes the archive and syncs it.
     if (zip_close(zip) != 0) return false;

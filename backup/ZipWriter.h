@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@
 namespace backup {
 
 struct ZipSource {
-    std::string path;  // file-system path of the file to archive
-    std::string name;  // its entry name, without folders
+    std::string path;   // file-system path of the file to archive
+    std::string name;   // its entry name, without folders
+    uint64_t size = 0;  // its size as measured by the caller: the bytes archived
 };
 
 // Writes the archive at `archive` (a file-system path; a file there is

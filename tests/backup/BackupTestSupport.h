@@ -16,9 +16,11 @@
 
 #include <map>
 
+#include "backup/Backup.h"
 #include "datastore/DataDictionary.h"
 #include "datastore/ModuleState.h"
 #include "datastore/TablePreparation.h"
+#include "kit/services/Choosers.h"
 #include "kit/services/MessageScript.h"
 #include "runtime/Clock.h"
 #include "runtime/Database.h"
@@ -148,6 +150,17 @@ protected:
         datastore::resetModuleState();
         runtime::Clock::reset();
         QDir::setCurrent(oldCwd_);
+    }
+
+    // A backup of the nine files into the target folder that goes as it should.
+    void backUpTheNineFiles() {
+        kit::MessageScript script;
+        script.wait("Copia de seguridad", "Copiando y verificando los ficheros de datos...");
+        script.info("Copia de seguridad",
+                    "Copia hecha: " + target() + "\r\n9 ficheros de datos verificados en el zip.");
+        kit::ChooserScript chooser;
+        chooser.answer(target_.path());
+        backup::QZCOPIAZIP();
     }
 
     QString data(const QString& name) const { return data_.filePath(name); }

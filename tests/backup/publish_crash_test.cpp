@@ -8,7 +8,6 @@
 #include "backup/Backup.h"
 #include "datastore/MaintenanceMode.h"
 #include "dbf/FaultEnv.h"
-#include "kit/services/Choosers.h"
 #include "runtime/Paths.h"
 #include "runtime/RuntimeError.h"
 #include "tests/backup/BackupTestSupport.h"
@@ -25,13 +24,7 @@ class PublishCrashTest : public BackupFolderTest {
 protected:
     void SetUp() override {
         BackupFolderTest::SetUp();
-        kit::MessageScript script;
-        script.wait("Copia de seguridad", "Copiando y verificando los ficheros de datos...");
-        script.info("Copia de seguridad",
-                    "Copia hecha: " + target() + "\r\n9 ficheros de datos verificados en el zip.");
-        kit::ChooserScript chooser;
-        chooser.answer(target_.path());
-        QZCOPIAZIP();
+        backUpTheNineFiles();
         previous_ = readBytes(target());
         // The maintenance folder of the next backup, holding copies of changed data.
         addRecord("HTRABAJA", {{"NumTrabaja", "0002"}, {"NombreTra", "EVA NUEVA"}});

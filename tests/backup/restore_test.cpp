@@ -34,15 +34,7 @@ TEST_F(RestoreTest, TheProgramsOwnBackupRestoresByteForByteWithFreshIndexFiles) 
         writeBytes(data(file), readBytes(setFile(file)));
     }
     reopen();
-    {
-        kit::MessageScript script;
-        script.wait("Copia de seguridad", "Copiando y verificando los ficheros de datos...");
-        script.info("Copia de seguridad",
-                    "Copia hecha: " + target() + "\r\n9 ficheros de datos verificados en el zip.");
-        kit::ChooserScript chooser;
-        chooser.answer(target_.path());
-        QZCOPIAZIP();
-    }
+    backUpTheNineFiles();
     Database::closeAll();
     for (const QString& file : tableFiles()) writeBytes(data(file), moved[file]);
     // The replaced files' modes go to the restored ones.
