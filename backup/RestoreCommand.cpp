@@ -34,10 +34,6 @@ const QString kQuestion =
     QStringLiteral("Se conservarán los datos actuales para poder recuperarlos. Cierre los demás puestos.") +
     kCrLf + kCrLf + QStringLiteral("¿Quieres restaurar la copia de seguridad?");
 
-void closeIfOpen(const QString& alias) {
-    if (Database::area(alias)) Database::close(alias);
-}
-
 // The checked table in the recovery folder gets its index file anew; the
 // archive's own is never used.
 void rebuildIndex(const QString& recoveryFolder, const QString& table) {
@@ -66,7 +62,7 @@ QStringList prepareRestoredSet(RestoreArchive& archive, const QString& recoveryF
                       for (const QString& table : tables) {
                           if (!QZRESVALIDA(recoveryFolder + table, table))
                               raiseFailure(QStringLiteral("Copia incompatible o dañada: ") + table);
-                          closeIfOpen(table);
+                          Database::close(table);
                           rebuildIndex(recoveryFolder, table);
                           done += archive.bytesOf(table);
                           progress(done);
@@ -90,7 +86,7 @@ void restoreFrom(const QString& archivePath, QString& recoveryFolder) {
             break;
     }
     const QStringList tables = prepareRestoredSet(archive, recoveryFolder);
-    for (const QString& table : datastore::exclusiveTables()) closeIfOpen(table);
+    for (const QString& table : datastore::exclusiveTables()) Database::close(table);
     if (!QZRESINSTALA(tables, recoveryFolder))
         raiseFailure(QStringLiteral("No se pudo instalar; se restaura el conjunto anterior."));
 }

@@ -22,10 +22,6 @@ uint32_t recnoOf(const QString& table) {
     return area ? area->recNo() : 0;
 }
 
-void closeIfOpen(const QString& table) {
-    if (Database::area(table)) Database::close(table);
-}
-
 // Opens one table exclusively for writing under its own name; the failure text
 // names the table. The opening runs inside the operation's error trap, so a
 // table another workstation holds is the opening's runtime error (a sharing
@@ -94,7 +90,7 @@ void QZMANTINICIO(MaintenanceState& state) {
     host.hidePanel();
     Database::commitAll();
     Database::setAutoOpen(false);
-    for (const QString& table : tables) closeIfOpen(table);
+    for (const QString& table : tables) Database::close(table);
 }
 
 bool QZABREEXCLUSIVA() {
@@ -109,9 +105,9 @@ bool QZMANTFIN(const MaintenanceState& state) {
     const MaintenanceSnapshot& saved = *state;
     MaintenanceHost& host = *moduleState().maintenanceHost;
     const std::optional<runtime::FailureValue> failure = runProtected([&] {
-        closeIfOpen(QStringLiteral("HNOTAS"));
+        Database::close(QStringLiteral("HNOTAS"));
         const QStringList& tables = mainTables();
-        for (const QString& table : tables) closeIfOpen(table);
+        for (const QString& table : tables) Database::close(table);
         Database::setAutoOpen(saved.autoOpen);
         for (int i = 0; i < 4; ++i) reopenShared(tables[i], saved.recnos[static_cast<size_t>(i)]);
         Database::require(QStringLiteral("HTABLAS")).setOrder(saved.ratesOrder);

@@ -273,10 +273,6 @@ void checkCopiedRecords(WorkArea& live, WorkArea& stage, const std::vector<uint3
     }
 }
 
-void closeIfOpen(const QString& alias) {
-    if (Database::area(alias)) Database::close(alias);
-}
-
 }  // namespace
 
 std::vector<dbf::FieldInfo> stagedPayslipLayout() {
@@ -330,7 +326,7 @@ bool QZNOMPUBLICA(const NewPayslips& payslips, const QString& folder,
     });
     const bool ok = !failure;
     try {
-        closeIfOpen(kStage);
+        Database::close(kStage);
     } catch (...) {
     }
     if (!ok)

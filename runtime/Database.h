@@ -64,7 +64,7 @@ public:
     static bool select(const QString& alias);  // false when the alias is not open
     static WorkArea* current() { return area(selected_); }
 
-    static void close(const QString& alias);
+    static void close(const QString& alias);  // nothing when the alias is not open
     static void closeAll();
     static void commitAll();
     static std::vector<WorkArea*> areas();
