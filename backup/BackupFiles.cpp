@@ -10,10 +10,6 @@ namespace backup {
 
 namespace {
 
-std::string fs(const QString& path) {
-    return runtime::fsPath(path).toStdString();
-}
-
 dbf::Env* env() {
     return dbf::Env::current();
 }
@@ -27,24 +23,24 @@ QStringList tableFiles(const QString& table) {
 }
 
 bool fileExists(const QString& path) {
-    return env()->exists(fs(path));
+    return env()->exists(runtime::driverPath(path));
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes, bool privateFile, bool synced) {
     std::unique_ptr<dbf::File> file;
     const dbf::OpenMode mode = privateFile ? dbf::OpenMode::CreatePrivate : dbf::OpenMode::Create;
-    if (!env()->open(fs(path), mode, &file).isOk()) return false;
+    if (!env()->open(runtime::driverPath(path), mode, &file).isOk()) return false;
     if (!bytes.isEmpty() && !file->write(0, bytes.constData(), static_cast<size_t>(bytes.size())).isOk())
         return false;
     return !synced || file->sync().isOk();
 }
 
 dbf::Status moveNoReplace(const QString& from, const QString& to) {
-    return dbf::moveNoReplace(*env(), fs(from), fs(to));
+    return dbf::moveNoReplace(*env(), runtime::driverPath(from), runtime::driverPath(to));
 }
 
 bool removeFile(const QString& path) {
-    return env()->remove(fs(path)).isOk();
+    return env()->remove(runtime::driverPath(path)).isOk();
 }
 
 bool makePrivateFolder(const QString& path) {

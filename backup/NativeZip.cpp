@@ -25,10 +25,6 @@ namespace {
 
 constexpr size_t kCompareBlock = 32768;
 
-std::string fs(const QString& path) {
-    return runtime::fsPath(path).toStdString();
-}
-
 // The folder of a path, up to and including its last "\" or "/".
 QString folderOf(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
@@ -50,20 +46,20 @@ std::vector<ZipSource> measuredSources(const QString& m, const QStringList& name
         const qint64 size = datastore::QZTAM(m + name);
         if (size < 0 || static_cast<uint64_t>(size) > kLargestEntry)
             raiseFailure(QStringLiteral("Fichero inexistente o mayor de 2 GB: ") + m + name);
-        sources.push_back({fs(m + name), name.toStdString(), static_cast<uint64_t>(size)});
+        sources.push_back({runtime::driverPath(m + name), name.toStdString(), static_cast<uint64_t>(size)});
     }
     return sources;
 }
 
 void writeArchive(const std::vector<ZipSource>& sources, const QString& z, const ByteProgress& progress) {
-    if (!writeZip(fs(z), sources, runtime::Clock::now(), progress) || !fileExists(z))
+    if (!writeZip(runtime::driverPath(z), sources, runtime::Clock::now(), progress) || !fileExists(z))
         raiseFailure(QStringLiteral("No se ha creado el zip temporal: ") + z);
 }
 
 // Lists the archive, extracts every entry into v and compares it with the copy in m.
 void verifyArchive(const QString& m, const QString& v, const QString& z, const QStringList& names,
                    const ByteProgress& progress) {
-    ZipReader reader(fs(z));
+    ZipReader reader(runtime::driverPath(z));
     const std::optional<std::vector<ZipEntry>> entries =
         reader.entries(static_cast<size_t>(names.size()) + 1);
     if (!reader.isOpen() || !entries) raiseFailure(QStringLiteral("No se puede leer el zip temporal."));
@@ -81,7 +77,7 @@ void verifyArchive(const QString& m, const QString& v, const QString& z, const Q
         ExtractOptions options;
         options.mode = dbf::OpenMode::CreatePrivate;
         if (progress) options.progress = [&](uint64_t bytes) { progress(before + bytes); };
-        if (!reader.extract(entry, fs(v + entry.name), options))
+        if (!reader.extract(entry, runtime::driverPath(v + entry.name), options))
             raiseFailure(QStringLiteral("No puedo extraer el zip para verificarlo."));
         before += entry.size;
     }
@@ -106,7 +102,7 @@ void publishArchive(const QString& z, const QString& a, const QString& target, c
         raiseFailure(QStringLiteral("No puedo publicar el zip. Se conserva el nuevo verificado en: ") + z);
     }
     // The new name must be on disk before the previous archive goes.
-    if (!dbf::Env::current()->syncDir(fs(d.isEmpty() ? QStringLiteral(".") : d)).isOk())
+    if (!dbf::Env::current()->syncDir(runtime::driverPath(d.isEmpty() ? QStringLiteral(".") : d)).isOk())
         raiseFailure(QStringLiteral("No puedo asegurar en disco la copia publicada: ") + target +
                      (setAside ? QStringLiteral(". Se conserva la copia anterior en: ") + a : QString()));
     if (setAside && !removeFile(a)) {
@@ -152,8 +148,8 @@ void QZZIPNATIVO(const QString& maintenanceFolder, const QString& target, const 
 bool QZIGUALFICHERO(const QString& path1, const QString& path2) {
     dbf::Env* env = dbf::Env::current();
     std::unique_ptr<dbf::File> one, two;
-    if (!env->open(fs(path1), dbf::OpenMode::ReadOnly, &one).isOk() ||
-        !env->open(fs(path2), dbf::OpenMode::ReadOnly, &two).isOk())
+    if (!env->open(runtime::driverPath(path1), dbf::OpenMode::ReadOnly, &one).isOk() ||
+        !env->open(runtime::driverPath(path2), dbf::OpenMode::ReadOnly, &two).isOk())
         return false;
     uint64_t size1 = 0, size2 = 0;
     if (!one->size(&size1).isOk() || !two->size(&size2).isOk() || size1 != size2) return false;

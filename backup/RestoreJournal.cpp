@@ -15,10 +15,6 @@ namespace backup {
 
 namespace {
 
-std::string fs(const QString& path) {
-    return runtime::fsPath(path).toStdString();
-}
-
 // A restored file replaces a live one with the live one's permissions; one
 // with no live file to replace keeps those the driver gave it.
 bool takeLiveModes(const std::vector<payroll::JournalEntry>& entries) {
@@ -26,9 +22,10 @@ bool takeLiveModes(const std::vector<payroll::JournalEntry>& entries) {
     for (const payroll::JournalEntry& e : entries) {
         if (!e.liveExisted) continue;
         uint32_t live = 0, staged = 0;
-        if (!env->fileMode(fs(e.liveName), &live).isOk() || !env->fileMode(fs(e.newPath), &staged).isOk())
+        if (!env->fileMode(runtime::driverPath(e.liveName), &live).isOk() ||
+            !env->fileMode(runtime::driverPath(e.newPath), &staged).isOk())
             return false;
-        if (live != staged && !env->setFileMode(fs(e.newPath), live).isOk()) return false;
+        if (live != staged && !env->setFileMode(runtime::driverPath(e.newPath), live).isOk()) return false;
     }
     return true;
 }
@@ -59,7 +56,7 @@ QString QZTMPRES() {
         const QString name = QStringLiteral("RECUPERACION\\RES") +
                              runtime::Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) +
                              QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
-        if (env->exists(fs(name))) continue;
+        if (env->exists(runtime::driverPath(name))) continue;
         // The previous data will wait here: the folder is its owner's only.
         return makePrivateFolder(name) ? name + QStringLiteral("\\") : QString();
     }

@@ -11,6 +11,7 @@
 #include "datastore/DiagnosticLog.h"
 #include "dbf/FileSeam.h"
 #include "kit/services/MessageBox.h"
+#include "runtime/Paths.h"
 #include "runtime/RuntimeError.h"
 
 namespace payroll {
@@ -22,13 +23,9 @@ namespace {
 dbf::Env* env() {
     return dbf::Env::current();
 }
-std::string fs(const QString& storedPath) {
-    return runtime::fsPath(storedPath).toStdString();
-}
-
 bool writeFlushed(const QString& file, const QByteArray& bytes) {
     std::unique_ptr<dbf::File> out;
-    if (!env()->open(fs(file), dbf::OpenMode::Create, &out).isOk()) return false;
+    if (!env()->open(runtime::driverPath(file), dbf::OpenMode::Create, &out).isOk()) return false;
     if (!bytes.isEmpty() && !out->write(0, bytes.constData(), static_cast<size_t>(bytes.size())).isOk())
         return false;
     return out->sync().isOk();
@@ -37,7 +34,9 @@ bool writeFlushed(const QString& file, const QByteArray& bytes) {
 bool readWhole(const QString& file, QByteArray* bytes) {
     std::unique_ptr<dbf::File> in;
     uint64_t size = 0;
-    if (!env()->open(fs(file), dbf::OpenMode::ReadOnly, &in).isOk() || !in->size(&size).isOk()) return false;
+    if (!env()->open(runtime::driverPath(file), dbf::OpenMode::ReadOnly, &in).isOk() ||
+        !in->size(&size).isOk())
+        return false;
     bytes->resize(static_cast<qsizetype>(size));
     size_t got = 0;
     if (size > 0 && !in->read(0, bytes->data(), static_cast<size_t>(size), &got).isOk()) return false;
@@ -47,11 +46,11 @@ bool readWhole(const QString& file, QByteArray* bytes) {
 // A data folder on a network share (NFS) or a FUSE file system has no rename that refuses to
 // replace: there the move is a link and the old name dropped, which refuses to replace as well.
 bool moveNoReplace(const QString& from, const QString& to) {
-    return dbf::moveNoReplace(*env(), fs(from), fs(to)).isOk();
+    return dbf::moveNoReplace(*env(), runtime::driverPath(from), runtime::driverPath(to)).isOk();
 }
 
 void removeIfThere(const QString& file) {
-    if (datastore::probeFile(file).value_or(true)) (void)env()->remove(fs(file));
+    if (datastore::probeFile(file).value_or(true)) (void)env()->remove(runtime::driverPath(file));
 }
 
 // The folders whose entries the swap changes: the data folder and every folder
@@ -95,7 +94,8 @@ bool syncParentFolders(const std::vector<JournalEntry>& entries) {
 bool flushStaged(const std::vector<JournalEntry>& entries) {
     for (const JournalEntry& e : entries) {
         std::unique_ptr<dbf::File> file;
-        if (!env()->open(fs(e.newPath), dbf::OpenMode::ReadWrite, &file).isOk() || !file->sync().isOk())
+        if (!env()->open(runtime::driverPath(e.newPath), dbf::OpenMode::ReadWrite, &file).isOk() ||
+            !file->sync().isOk())
             return false;
     }
     return syncFolders(entries);
@@ -110,7 +110,7 @@ bool publishFlushed(const QString& file, const QByteArray& bytes) {
         return false;
     }
     if (!env()->syncDir(".").isOk()) {
-        (void)env()->remove(fs(file));
+        (void)env()->remove(runtime::driverPath(file));
         return false;
     }
     return true;
@@ -237,7 +237,7 @@ RecoveryResult recoverJournal(const JournalKind& kind) {
     if (!*journal) {
         const std::optional<bool> mark = datastore::probeFile(kind.markFile);
         if (!mark) return result;
-        if (*mark && !env()->remove(fs(kind.markFile)).isOk()) return result;
+        if (*mark && !env()->remove(runtime::driverPath(kind.markFile)).isOk()) return result;
         result.outcome = RecoveryOutcome::NoJournal;
         return result;
     }
@@ -257,11 +257,11 @@ RecoveryResult recoverJournal(const JournalKind& kind) {
     // The renames must be on disk before the journal that explains them goes,
     // and the journal's deletion before the mark's. Rolling forward renames
     // nothing: the mark exists only once the swap's renames were on disk.
-    if ((!*isCommitted && !syncParentFolders(*entries)) || !env()->remove(fs(kind.journalFile)).isOk() ||
-        !env()->syncDir(".").isOk())
+    if ((!*isCommitted && !syncParentFolders(*entries)) ||
+        !env()->remove(runtime::driverPath(kind.journalFile)).isOk() || !env()->syncDir(".").isOk())
         return result;
     const std::optional<bool> mark = datastore::probeFile(kind.markFile);
-    if (!mark || (*mark && !env()->remove(fs(kind.markFile)).isOk())) return result;
+    if (!mark || (*mark && !env()->remove(runtime::driverPath(kind.markFile)).isOk())) return result;
 
     const QString names = liveNames(*entries);
     if (*isCommitted) {

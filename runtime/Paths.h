@@ -3,6 +3,8 @@
 // and as the file system takes them.
 #include <QString>
 
+#include <string>
+
 namespace runtime {
 
 // The path for a file-system call: "\" becomes "/".
@@ -10,6 +12,11 @@ inline QString fsPath(const QString& stored) {
     QString out = stored;
     out.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return out;
+}
+
+// The same for a call of the table driver or its file seam, which take UTF-8 bytes.
+inline std::string driverPath(const QString& stored) {
+    return fsPath(stored).toStdString();
 }
 
 }  // namespace runtime
