@@ -17,9 +17,6 @@ using namespace backup_tests;
 
 namespace {
 
-const QStringList kJournalFiles = {"QZ_RESTAURA.JSON", "QZ_RESTAURA.OK", "QZ_RESTAURA.JSON.TMP",
-                                   "QZ_RESTAURA.OK.TMP"};
-
 // The start as the program's: the restore's recovery, then the batch's, then
 // table preparation.
 struct StartSteps : datastore::PreparationSteps {
@@ -30,7 +27,6 @@ struct StartSteps : datastore::PreparationSteps {
 class RestorePowerCutTest : public RestoreFolderTest {
 protected:
     void SetUp() override {
-        dbf::setHeaderDateForTests(&kDate);
         RestoreFolderTest::SetUp();
         if (HasFatalFailure()) return;
         datastore::moduleState().preparationSteps = &start_;
@@ -38,11 +34,6 @@ protected:
         Database::closeAll();
         old_ = power_cut::imageOfFolder();
     }
-    void TearDown() override {
-        RestoreFolderTest::TearDown();
-        dbf::setHeaderDateForTests(nullptr);
-    }
-
     // The data folder as the panel has it: the old files, the tables open shared.
     void stage() {
         power_cut::restoreFolder(old_);
@@ -54,21 +45,15 @@ protected:
         (void)QZRESTAURA();
     }
     void bury() {
-        try {
-            Database::closeAll();
-        } catch (const runtime::RuntimeError&) {
-        }
-        Database::setAutoOpen(true);
-        Database::setDeletedHidden(true);
-        datastore::resetModuleState();
+        power_cut::forgetTheProcess();
         datastore::moduleState().maintenanceHost = &host_;
         datastore::moduleState().preparationSteps = &start_;
     }
     // Which set the nine files hold, all together.
     std::string outcome() const {
         const power_cut::FolderImage now = power_cut::imageOfFolder();
-        for (const QString& name : kJournalFiles)
-            if (now.files.count(QStringLiteral("./") + name)) return name.toStdString() + " left";
+        if (std::string left = power_cut::journalLeft(now, QStringLiteral("QZ_RESTAURA")); !left.empty())
+            return left;
         bool old = true, fresh = true;
         for (const QString& file : tableFiles()) {
             auto it = now.files.find(QStringLiteral("./") + file);
@@ -79,7 +64,7 @@ protected:
         return old ? "old" : fresh ? "new" : "a mix of old, new and other table files";
     }
 
-    static constexpr dbf::HeaderDate kDate{2026, 4, 2};
+    power_cut::FixedHeaderDate headerDate_;
     StartSteps start_;
     QString archive_;
     power_cut::FolderImage old_;
