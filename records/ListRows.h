@@ -14,7 +14,7 @@ class ListRows {
 public:
     explicit ListRows(QString table) : table_(std::move(table)) {}
 
-    // Walks the current order again; the table's record is put back.
+    // Reads the current order again in one walk; the table's record stays where it is.
     void reload();
 
     int count() const { return int(records_.size()); }
