@@ -5,10 +5,14 @@
 namespace records {
 
 void ListRows::reload() {
-    records_.clear();
-    rowOf_.clear();
+    clear();
     records_ = runtime::Database::require(table_).recordsInScope();
     for (size_t row = 0; row < records_.size(); ++row) rowOf_.emplace(records_[row], int(row));
+}
+
+void ListRows::clear() {
+    records_.clear();
+    rowOf_.clear();
 }
 
 uint32_t ListRows::record(int row) const {

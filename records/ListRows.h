@@ -1,7 +1,7 @@
 #pragma once
-// The rows of a full-window list: the record numbers of a table in its
-// current order, taken in one walk, and the row of each record. Reading them
-// never moves the table's record.
+// The rows of a list over a table (a full-window list, a list of the main
+// panel): the record numbers of the table in its current order, taken in one
+// walk, and the row of each record. Reading them never moves the table's record.
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +16,8 @@ public:
 
     // Reads the current order again in one walk; the table's record stays where it is.
     void reload();
+    // No rows (the table is not open).
+    void clear();
 
     int count() const { return int(records_.size()); }
     // The record of a row (0-based); 0 outside the rows.
