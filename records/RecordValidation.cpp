@@ -7,6 +7,7 @@
 #include "payroll/WorkerCard.h"
 #include "records/NumberChecks.h"
 #include "runtime/Database.h"
+#include "runtime/Text.h"
 
 namespace records {
 
@@ -31,9 +32,7 @@ bool isRateTables(const QString& table) {
 }
 
 QString comparable(const QString& text) {
-    QString trimmed = text;
-    while (trimmed.endsWith(u' ')) trimmed.chop(1);
-    return trimmed.toUpper();
+    return runtime::trimRight(text).toUpper();
 }
 
 // Step 10: a new worker of the selected employer whose document that employer

@@ -5,6 +5,7 @@
 
 #include "runtime/Database.h"
 #include "runtime/Picture.h"
+#include "runtime/Text.h"
 
 namespace shell {
 
@@ -60,8 +61,7 @@ QString TableListSource::cell(int row, int column) const {
             QString text =
                 field.isDate && value.isDate() ? value.date().toText() : runtime::transform(value, QString());
             // Fields are blank-padded: trailing blanks would only make the view elide the text.
-            if (!field.isDate)
-                while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+            if (!field.isDate) text = runtime::trimRight(text);
             texts << text;
         }
         area->goTo(kept);
