@@ -35,7 +35,7 @@ QString comparable(const QString& text) {
     return runtime::trimRight(text).toUpper();
 }
 
-// Step 10: a new worker of the selected employer whose document that employer
+// A new worker of the selected employer whose document that employer
 // already registered, while "Fecha de alta" is still empty.
 bool sameEmployerAlready(const QString& document) {
     runtime::WorkArea& area = Database::require(QStringLiteral("HTRABAJA"));
@@ -52,7 +52,7 @@ bool sameEmployerAlready(const QString& document) {
     return false;
 }
 
-// Step 11: the first record holding the document, when it is not the edited one.
+// The first record holding the document, when it is not the edited one.
 bool heldByAnother(const QString& table, const QString& tag, const QString& field, const QString& document,
                    bool isNew) {
     runtime::WorkArea& area = Database::require(table);
