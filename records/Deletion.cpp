@@ -1,6 +1,7 @@
 #include "records/Deletion.h"
 
 #include "kit/services/MessageBox.h"
+#include "records/LockedChange.h"
 #include "runtime/Database.h"
 
 namespace records {
@@ -10,18 +11,8 @@ bool QZBORRA(const QString& table) {
     if (area.eof()) return false;
     if (!kit::MsgYesNo(QStringLiteral("Borrar el registro seleccionado?"), QStringLiteral("Borrar")))
         return false;
-    if (!area.rlock()) {
-        kit::MsgStop(QStringLiteral("El registro está en uso por otro usuario."), QStringLiteral("Error"));
-        return false;
-    }
-    try {
-        area.deleteRecord();
-        area.commit();
-    } catch (...) {
-        area.unlock();
-        throw;
-    }
-    area.unlock();
+    if (!lockCurrentRecord(area)) return false;
+    commitAndUnlock(area, [&] { area.deleteRecord(); });
     return true;
 }
 

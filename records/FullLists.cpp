@@ -2,6 +2,7 @@
 
 #include "runtime/Database.h"
 #include "runtime/Picture.h"
+#include "runtime/Text.h"
 
 namespace records {
 
@@ -56,11 +57,6 @@ FullListDefinition rateList() {
     return definition;
 }
 
-QString withoutTrailingBlanks(QString text) {
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return text;
-}
-
 }  // namespace
 
 const FullListDefinition* fullListDefinition(const QString& table) {
@@ -82,7 +78,7 @@ QString cellText(const FullListColumn& column, runtime::WorkArea& area) {
         case CellKind::Amount:
             return runtime::transform(value, kAmountPicture).trimmed();
         default:
-            return withoutTrailingBlanks(runtime::transform(value, QString()));
+            return runtime::trimRight(runtime::transform(value, QString()));
     }
 }
 
@@ -103,7 +99,7 @@ QString QZTRAEMP() {
 }
 
 QString searchKey(const QString& text) {
-    QString key = withoutTrailingBlanks(text);
+    QString key = runtime::trimRight(text);
     for (QChar& c : key) c = c.toUpper();
     return key;
 }

@@ -5,14 +5,14 @@
 namespace records {
 
 void ListRows::reload() {
+    clear();
+    records_ = runtime::Database::require(table_).recordsInScope();
+    for (size_t row = 0; row < records_.size(); ++row) rowOf_.emplace(records_[row], int(row));
+}
+
+void ListRows::clear() {
     records_.clear();
     rowOf_.clear();
-    runtime::WorkArea& area = runtime::Database::require(table_);
-    runtime::RecordGuard keep(area);
-    for (area.goTop(); !area.eof(); area.skip()) {
-        rowOf_.emplace(area.recNo(), int(records_.size()));
-        records_.push_back(area.recNo());
-    }
 }
 
 uint32_t ListRows::record(int row) const {

@@ -1,7 +1,7 @@
 #pragma once
-// The rows of a full-window list: the record numbers of a table in its
-// current order, taken in one walk, and the row of each record. Reading them
-// never moves the table's record.
+// The rows of a list over a table (a full-window list, a list of the main
+// panel): the record numbers of the table in its current order, taken in one
+// walk, and the row of each record. Reading them never moves the table's record.
 #include <QString>
 
 #include <cstdint>
@@ -14,8 +14,10 @@ class ListRows {
 public:
     explicit ListRows(QString table) : table_(std::move(table)) {}
 
-    // Walks the current order again; the table's record is put back.
+    // Reads the current order again in one walk; the table's record stays where it is.
     void reload();
+    // No rows (the table is not open).
+    void clear();
 
     int count() const { return int(records_.size()); }
     // The record of a row (0-based); 0 outside the rows.

@@ -52,6 +52,20 @@ QString padDigits(const QString& digits, int width) {
     return digits.rightJustified(width, u'0');
 }
 
+// The control digits of a Social Security number whose number part is `width` digits long: a
+// number of up to width - 2 digits is padded to width - 1, and a full-width one with a leading
+// zero loses it (the published rule for the shorter numbers); two blanks without a number.
+QString socialSecurityControl(const QString& province, const QString& number, int width) {
+    const QString trimmedProvince = province.trimmed();
+    QString trimmedNumber = number.trimmed();
+    if (trimmedNumber.isEmpty()) return QStringLiteral("  ");
+    if (trimmedNumber.size() <= width - 2)
+        trimmedNumber = padDigits(trimmedNumber, width - 1);
+    else if (trimmedNumber.size() == width && trimmedNumber.front() == u'0')
+        trimmedNumber.remove(0, 1);
+    return twoDigits(leadingDigitsMod97(trimmedProvince + trimmedNumber));
+}
+
 // The digits of a document body without leading zeros, when the body is all
 // digits and at most `maxDigits` significant ones remain; else empty.
 QString significantDigits(const QString& body, int maxDigits) {
@@ -188,42 +202,19 @@ QString QZNIEVELARNO(const QString& normalised) {
 }
 
 QString QZCTRL97(const QString& province, const QString& number) {
-    const QString trimmedProvince = province.trimmed();
-    QString trimmedNumber = number.trimmed();
-    if (trimmedNumber.isEmpty()) return QStringLiteral("  ");
-    // A short number is padded to 6 digits and a 7-digit one below 1,000,000
-    // loses its leading zero: the published rule for numbers below a million.
-    if (trimmedNumber.size() <= 5)
-        trimmedNumber = padDigits(trimmedNumber, 6);
-    else if (trimmedNumber.size() == 7 && trimmedNumber.front() == u'0')
-        trimmedNumber.remove(0, 1);
-    return twoDigits(leadingDigitsMod97(trimmedProvince + trimmedNumber));
+    return socialSecurityControl(province, number, 7);
 }
 
 QString affiliationControl(const QString& province, const QString& number) {
-    const QString trimmedProvince = province.trimmed();
-    QString trimmedNumber = number.trimmed();
-    if (trimmedNumber.isEmpty()) return QStringLiteral("  ");
-    if (trimmedNumber.size() <= 6)
-        trimmedNumber = padDigits(trimmedNumber, 7);
-    else if (trimmedNumber.size() == 8 && trimmedNumber.front() == u'0')
-        trimmedNumber.remove(0, 1);
-    return twoDigits(leadingDigitsMod97(trimmedProvince + trimmedNumber));
+    return socialSecurityControl(province, number, 8);
 }
 
 bool QZCHKSS(const QString& affiliation, QString& error) {
     const QString text = affiliation.trimmed();
     error.clear();
     if (text.isEmpty()) return true;
-    if (text.size() != 12 || !QZSOLODIG(text)) {
-        error = kAffiliationError;
-        return false;
-    }
-    const quint64 province = digitsValue(text.left(2));
-    const quint64 number = digitsValue(text.mid(2, 8));
-    const quint64 value =
-        number < 10000000ULL ? province * 10000000ULL + number : province * 100000000ULL + number;
-    if (text.mid(10, 2) != twoDigits(int(value % 97))) {
+    if (text.size() != 12 || !QZSOLODIG(text) ||
+        text.mid(10, 2) != affiliationControl(text.left(2), text.mid(2, 8))) {
         error = kAffiliationError;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "kit/services/MessageBox.h"
 #include "payroll/ModuleState.h"
+#include "records/LockedChange.h"
 #include "records/ModuleState.h"
 #include "records/NumberChecks.h"
 #include "records/RecordValidation.h"
@@ -64,11 +65,10 @@ bool saveRecord(const QString& table, const Dictionary& dict, const Values& valu
             kit::MsgStop(QStringLiteral("No puedo añadir el registro."), QStringLiteral("Error"));
             return false;
         }
-    } else if (!area.rlock()) {
-        kit::MsgStop(QStringLiteral("El registro está en uso por otro usuario."), QStringLiteral("Error"));
+    } else if (!lockCurrentRecord(area)) {
         return false;
     }
-    try {
+    commitAndUnlock(area, [&] {
         for (size_t i = 0; i < dict.size() && i < values.size(); ++i)
             if (!values[i].isNil() && area.fieldPos(dict[i].name) > 0) area.fieldPut(dict[i].name, values[i]);
         if (isTable(table, "HTRABAJA") && isNew && !payroll::moduleState().NewWorkerEmployer.isEmpty())
@@ -81,12 +81,7 @@ bool saveRecord(const QString& table, const Dictionary& dict, const Values& valu
             area.fieldPut(QStringLiteral("ClaveNom"), period.mid(6, 4).leftJustified(4, u' ', true) + worker);
             area.fieldPut(QStringLiteral("AnMes"), period.left(6));
         }
-        area.commit();
-    } catch (...) {
-        area.unlock();
-        throw;
-    }
-    area.unlock();
+    });
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "payroll/WorkerCard.h"
 #include "records/NumberChecks.h"
 #include "runtime/Database.h"
+#include "runtime/Text.h"
 
 namespace records {
 
@@ -31,12 +32,10 @@ bool isRateTables(const QString& table) {
 }
 
 QString comparable(const QString& text) {
-    QString trimmed = text;
-    while (trimmed.endsWith(u' ')) trimmed.chop(1);
-    return trimmed.toUpper();
+    return runtime::trimRight(text).toUpper();
 }
 
-// Step 10: a new worker of the selected employer whose document that employer
+// A new worker of the selected employer whose document that employer
 // already registered, while "Fecha de alta" is still empty.
 bool sameEmployerAlready(const QString& document) {
     runtime::WorkArea& area = Database::require(QStringLiteral("HTRABAJA"));
@@ -53,7 +52,7 @@ bool sameEmployerAlready(const QString& document) {
     return false;
 }
 
-// Step 11: the first record holding the document, when it is not the edited one.
+// The first record holding the document, when it is not the edited one.
 bool heldByAnother(const QString& table, const QString& tag, const QString& field, const QString& document,
                    bool isNew) {
     runtime::WorkArea& area = Database::require(table);

@@ -5,6 +5,7 @@
 
 #include "runtime/Database.h"
 #include "runtime/Picture.h"
+#include "runtime/Text.h"
 
 namespace shell {
 
@@ -32,17 +33,17 @@ Decimal numberOf(runtime::WorkArea& area, const QString& field) {
 }  // namespace
 
 TableListSource::TableListSource(QString alias, std::vector<ListField> fields, QObject* parent)
-    : QObject(parent), alias_(std::move(alias)), fields_(std::move(fields)) {}
+    : QObject(parent), alias_(std::move(alias)), fields_(std::move(fields)), rows_(alias_) {}
 
 void TableListSource::reload() {
-    records_.clear();
-    rowOf_.clear();
     cells_.clear();
     runtime::WorkArea* area = Database::area(alias_);
-    if (!area) return;
+    if (!area) {
+        rows_.clear();
+        return;
+    }
     const uint32_t kept = area->recNo();
-    records_ = area->recordsInScope();
-    for (size_t row = 0; row < records_.size(); ++row) rowOf_.emplace(records_[row], int(row));
+    rows_.reload();
     area->goTo(kept);
 }
 
@@ -53,15 +54,14 @@ QString TableListSource::cell(int row, int column) const {
         runtime::WorkArea* area = Database::area(alias_);
         if (!area) return {};
         const uint32_t kept = area->recNo();
-        area->goTo(records_[size_t(row)]);
+        area->goTo(rows_.record(row));
         QStringList texts;
         for (const ListField& field : fields_) {
             const runtime::Value value = area->fieldGet(field.name);
             QString text =
                 field.isDate && value.isDate() ? value.date().toText() : runtime::transform(value, QString());
             // Fields are blank-padded: trailing blanks would only make the view elide the text.
-            if (!field.isDate)
-                while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+            if (!field.isDate) text = runtime::trimRight(text);
             texts << text;
         }
         area->goTo(kept);
@@ -71,17 +71,17 @@ QString TableListSource::cell(int row, int column) const {
 }
 
 qint64 TableListSource::recordId(int row) const {
-    return row >= 0 && row < rowCount() ? qint64(records_[size_t(row)]) : 0;
+    return qint64(rows_.record(row));
 }
 
 int TableListSource::rowOfRecord(qint64 id) const {
-    const auto found = rowOf_.find(uint32_t(id));
-    return found == rowOf_.end() ? -1 : found->second;
+    return rows_.rowOf(uint32_t(id));
 }
 
 void TableListSource::goTo(int row) {
     runtime::WorkArea* area = Database::area(alias_);
-    if (area && row >= 0 && row < rowCount()) area->goTo(records_[size_t(row)]);
+    const uint32_t record = rows_.record(row);
+    if (area && record) area->goTo(record);
 }
 
 QString PayslipSource::cell(int row, int column) const {

@@ -12,6 +12,7 @@
 
 #include "kit/Browse.h"
 #include "kit/BrowseSource.h"
+#include "records/ListRows.h"
 #include "shell/ModuleState.h"
 #include "shell/PanelState.h"
 
@@ -34,7 +35,7 @@ public:
     // record is put back.
     void reload();
 
-    int rowCount() const override { return int(records_.size()); }
+    int rowCount() const override { return rows_.count(); }
     QString cell(int row, int column) const override;
     qint64 recordId(int row) const override;
     int rowOfRecord(qint64 id) const override;
@@ -43,8 +44,7 @@ public:
 private:
     QString alias_;
     std::vector<ListField> fields_;
-    std::vector<uint32_t> records_;
-    std::unordered_map<uint32_t, int> rowOf_;
+    records::ListRows rows_;
     mutable std::unordered_map<int, QStringList> cells_;
 };
 

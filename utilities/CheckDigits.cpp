@@ -20,10 +20,6 @@ QString leadingDigits(const QString& text) {
     return text.left(end);
 }
 
-bool allDigits(const QString& text) {
-    return !text.isEmpty() && leadingDigits(text).size() == text.size();
-}
-
 // Without "-", ".", "/" and blanks.
 QString withoutSeparators(QString text) {
     text.remove(u'-').remove(u'.').remove(u'/').remove(u' ');
@@ -89,7 +85,7 @@ std::optional<std::array<QString, 6>> ibanGroups(const QString& bank, const QStr
     const QString accountDigits = withoutSeparators(account);
     const QString domestic = bankCode + branchCode + control + accountDigits;
     // Only a complete account of digits has an IBAN (a blank inside a code is not complete).
-    if (domestic.size() != 20 || !allDigits(domestic)) return std::nullopt;
+    if (domestic.size() != 20 || !records::QZSOLODIG(domestic)) return std::nullopt;
     // "ES" as 14 28, and "00" in place of the check digits (ISO 7064 MOD 97-10).
     const int checkDigits = 98 - QZCALCMODSTRING(domestic + QStringLiteral("142800"), 97);
     return std::array<QString, 6>{QStringLiteral("ES%1").arg(checkDigits, 2, 10, QLatin1Char('0')),

@@ -39,6 +39,17 @@ using namespace shell;
 
 namespace {
 
+// The lists, the sibling folder, the index rebuild, the backup and the restore
+// each note their name in `reached` when the menu calls them.
+void noteListAndFileCommands(test_support::ScriptedPanelCommands& commands, QStringList& reached) {
+    commands.on.workersList = [&reached] { reached << "workers"; };
+    commands.on.ratesList = [&reached] { reached << "rates"; };
+    commands.on.siblingFolder = [&reached] { reached << "sibling"; };
+    commands.on.reindex = [&reached] { reached << "reindex"; };
+    commands.on.backup = [&reached] { reached << "backup"; };
+    commands.on.restore = [&reached] { reached << "restore"; };
+}
+
 TEST(TableLook, EachTableHasItsColourAndTitlesWhateverTheCase) {
     const struct {
         const char* table;
@@ -147,12 +158,7 @@ TEST(MainMenu, ItemsReachTheirActionsAndTheToolsOpenOnce) {
     test_support::ScriptedPanelCommands commands;
     test_support::ScriptedStartupSteps steps;
     QStringList reached;
-    commands.on.workersList = [&] { reached << "workers"; };
-    commands.on.ratesList = [&] { reached << "rates"; };
-    commands.on.siblingFolder = [&] { reached << "sibling"; };
-    commands.on.reindex = [&] { reached << "reindex"; };
-    commands.on.backup = [&] { reached << "backup"; };
-    commands.on.restore = [&] { reached << "restore"; };
+    noteListAndFileCommands(commands, reached);
     int calculators = 0;
     steps.on.calculator = [&] { ++calculators; };
     std::unique_ptr<QMenuBar> bar(QZMENU());
@@ -348,12 +354,7 @@ TEST(About, ShowsTheTitleCentredAndEscClosesIt) {
 TEST(MainMenu, CommandsThatReopenTheTablesWaitForAnOpenPreview) {
     test_support::ScriptedPanelCommands commands;
     QStringList reached;
-    commands.on.workersList = [&] { reached << "workers"; };
-    commands.on.ratesList = [&] { reached << "rates"; };
-    commands.on.siblingFolder = [&] { reached << "sibling"; };
-    commands.on.reindex = [&] { reached << "reindex"; };
-    commands.on.backup = [&] { reached << "backup"; };
-    commands.on.restore = [&] { reached << "restore"; };
+    noteListAndFileCommands(commands, reached);
     commands.on.monthPrompt = [&](const QString&, const QString&) {
         reached << "month";
         return std::optional<payroll::MonthChoice>();
