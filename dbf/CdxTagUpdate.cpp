@@ -24,19 +24,6 @@ namespace {
 
 constexpr size_t kNone = size_t(-1);
 
-int trailOf(std::string_view key, uint8_t pad) {
-    int t = 0;
-    while (t < int(key.size()) && uint8_t(key[key.size() - 1 - size_t(t)]) == pad) ++t;
-    return t;
-}
-
-int dupOf(std::string_view prev, std::string_view key, int trail) {
-    const int limit = int(key.size()) - trail;
-    int d = 0;
-    while (d < limit && prev[size_t(d)] == key[size_t(d)]) ++d;
-    return d;
-}
-
 }  // namespace
 
 // Consecutive pages of one level under one parent: the parent's entries first
@@ -197,8 +184,8 @@ bool CdxTag::cutsFor(const FlatNode& entries, size_t pieces, std::vector<size_t>
     std::vector<int> before(n + 1, 0), dup(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const std::string_view key = entries.key(i);
-        const int trail = trailOf(key, padByte());
-        dup[i] = i == 0 ? 0 : dupOf(entries.key(i - 1), key, trail);
+        const int trail = trailCount(key, padByte());
+        dup[i] = i == 0 ? 0 : dupCount(entries.key(i - 1), key, trail);
         before[i + 1] = before[i] + width + keyLen_ - trail - dup[i];
     }
     const auto bytes = [&](size_t b, size_t e) { return before[e] - before[b] + dup[b]; };
