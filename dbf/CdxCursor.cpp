@@ -33,16 +33,16 @@ static bool before(const CdxTag& t, std::string_view key, uint32_t recno, const 
     return false;
 }
 
-// The first entry of the leaf from `from` on that is not before the target:
-// a binary search where the leaf's keys are known to be in order (checked
-// when it was read), else entry by entry.
-static size_t firstNotBefore(const CdxTag& t, const FlatNode& leaf, size_t from,
-                             const DescentTarget& target) {
+// The first entry of the leaf that is not before the target: a binary search
+// where the leaf's keys are known to be in order (checked when it was read),
+// else entry by entry.
+static size_t firstNotBefore(const CdxTag& t, const FlatNode& leaf, const DescentTarget& target) {
     if (!t.orderKnown()) {
-        while (from < leaf.size() && before(t, leaf.key(from), leaf.recno(from), target)) ++from;
-        return from;
+        size_t i = 0;
+        while (i < leaf.size() && before(t, leaf.key(i), leaf.recno(i), target)) ++i;
+        return i;
     }
-    size_t lo = from, hi = leaf.size();
+    size_t lo = 0, hi = leaf.size();
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
         if (before(t, leaf.key(mid), leaf.recno(mid), target))
@@ -185,12 +185,12 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
             *found = n > 0;
             return s;
         }
-        size_t i = firstNotBefore(tag, leaf_, 0, target);
+        size_t i = firstNotBefore(tag, leaf_, target);
         // Past this leaf's end: continue in the right siblings.
         while (i >= leaf_.size()) {
             if (leaf_.right == kNoPage) return s;
             if (!(s = hop(true))) return s;
-            i = firstNotBefore(tag, leaf_, 0, target);
+            i = firstNotBefore(tag, leaf_, target);
         }
         index_ = i;
         *found = true;

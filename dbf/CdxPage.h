@@ -126,7 +126,6 @@ public:
     // Entries first .. first + count - 1 replaced by the entries [begin, end) of other.
     void replaceRange(size_t first, size_t count, const FlatNode& other, size_t begin, size_t end);
     void setEntry(size_t i, std::string_view key, uint32_t recno);
-    void setChild(size_t i, uint32_t child) { children_[i] = child; }
     // Entries [begin, end) of other appended (same key length).
     void append(const FlatNode& other, size_t begin, size_t end);
 
