@@ -49,11 +49,6 @@ int CdxTag::capacity(const FlatNode& node) const {
     return node.isLeaf() ? kLeafSpace : interiorCapacity(keyLen_);
 }
 
-void CdxTag::normalizeInto(std::string_view key, std::string* out) const {
-    out->assign(key.substr(0, size_t(keyLen_)));
-    out->resize(size_t(keyLen_), char(padByte()));
-}
-
 Status CdxTag::insertKey(std::string_view key, uint32_t recno) {
     Status s = writeCheck();
     if (!s) return s;
