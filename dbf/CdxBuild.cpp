@@ -179,7 +179,7 @@ private:
             const std::string lastKey(reinterpret_cast<const char*>(last), size_t(keyLen_));
             if (!(s = nextPage(level, lastKey, getBE32(last + keyLen_)))) return s;
         }
-        uint8_t* entry = levels_[level].bytes + 12 + size_t(levels_[level].count) * (size_t(keyLen_) + 8);
+        uint8_t* entry = levels_[level].bytes + interiorEntryAt(keyLen_, size_t(levels_[level].count));
         std::memcpy(entry, key.data(), size_t(keyLen_));
         putBE32(entry + keyLen_, recno);
         putBE32(entry + keyLen_ + 4, child);
@@ -198,7 +198,7 @@ private:
 
     // The last entry of an interior page that has one.
     const uint8_t* lastEntry(const Page& page) const {
-        return page.bytes + 12 + size_t(page.count - 1) * (size_t(keyLen_) + 8);
+        return page.bytes + interiorEntryAt(keyLen_, size_t(page.count - 1));
     }
 
     Status writePage(size_t level, uint32_t right, bool root) {

@@ -135,12 +135,11 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
         if (!(getLE16(page) & kAttrLeaf)) {
             int n = getLE16(page + 2);
             if (getLE16(page) > 3 || n < 1 || n > interiorCapacity(keyLen)) return bad("bad interior page");
-            const size_t step = size_t(keyLen) + 8;
             auto keyAt = [&](int i) {
-                return std::string_view(reinterpret_cast<const char*>(page + 12 + size_t(i) * step),
-                                        size_t(keyLen));
+                return std::string_view(
+                    reinterpret_cast<const char*>(page + interiorEntryAt(keyLen, size_t(i))), size_t(keyLen));
             };
-            auto recAt = [&](int i) { return getBE32(page + 12 + size_t(i) * step + size_t(keyLen)); };
+            auto recAt = [&](int i) { return getBE32(page + interiorEntryAt(keyLen, size_t(i)) + keyLen); };
             if (tag.orderKnown() && !file.orderChecked(offset)) {
                 for (int j = 1; j < n; ++j)
                     if (tag.compareEntries(keyAt(j - 1), recAt(j - 1), keyAt(j), recAt(j)) >= 0)
@@ -169,7 +168,7 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
             named = true;
             namedKey = keyAt(i);
             namedRecno = recAt(i);
-            offset = getBE32(page + 12 + size_t(i) * step + size_t(keyLen) + 4);
+            offset = getBE32(page + interiorEntryAt(keyLen, size_t(i)) + keyLen + 4);
             continue;
         }
         if (!(s = tag.readFlat(offset, &leaf_))) return s;

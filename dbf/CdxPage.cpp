@@ -130,9 +130,8 @@ bool decodeFlat(const uint8_t* page, int keyLen, uint8_t pad, FlatNode* out, std
         out->keys_.resize(size_t(n) * len);
         out->recnos_.resize(size_t(n));
         out->children_.resize(size_t(n));
-        const size_t step = len + 8;
         for (size_t i = 0; i < size_t(n); ++i) {
-            const uint8_t* p = page + 12 + i * step;
+            const uint8_t* p = page + interiorEntryAt(keyLen, i);
             std::memcpy(out->keys_.data() + i * len, p, len);
             out->recnos_[i] = getBE32(p + len);
             out->children_[i] = getBE32(p + len + 4);
@@ -183,9 +182,8 @@ bool encodeFlat(const FlatNode& node, uint8_t pad, uint8_t* page) {
     const size_t len = size_t(keyLen);
     if (!node.isLeaf()) {
         if (int(node.size()) > interiorCapacity(keyLen)) return false;
-        const size_t step = len + 8;
         for (size_t i = 0; i < node.size(); ++i) {
-            uint8_t* p = page + 12 + i * step;
+            uint8_t* p = page + interiorEntryAt(keyLen, i);
             std::memcpy(p, node.key(i).data(), len);
             putBE32(p + len, node.recno(i));
             putBE32(p + len + 4, node.child(i));

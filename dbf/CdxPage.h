@@ -92,6 +92,12 @@ inline int interiorCapacity(int keyLen) {
     return int(kPageLen - 12) / (keyLen + 8);
 }
 
+// Where entry i of an interior page begins: its keyLen key bytes, then its
+// record number and its child page, both big-endian.
+inline size_t interiorEntryAt(int keyLen, size_t i) {
+    return 12 + i * (size_t(keyLen) + 8);
+}
+
 // A node decoded with its keys side by side, each keyLen bytes, in buffers
 // that keep their room from one decoding to the next: once they have grown to
 // a page's worth, reading, changing and writing pages allocates nothing.

@@ -61,9 +61,8 @@ Status CdxTag::checkRoot(uint32_t rootOffset) {
     if (n < 1 || n > interiorCapacity(keyLen_))
         return file_->corruption(who() + ": root page " + std::to_string(rootOffset) +
                                  ": key count out of range");
-    const size_t step = size_t(keyLen_) + 8;
     for (int i = 0; i < n; ++i) {
-        const uint32_t child = getBE32(p + 12 + size_t(i) * step + size_t(keyLen_) + 4);
+        const uint32_t child = getBE32(p + interiorEntryAt(keyLen_, size_t(i)) + keyLen_ + 4);
         if (child == rootOffset || !isPage(child))
             return file_->corruption(who() + ": root page " + std::to_string(rootOffset) + " names page " +
                                      std::to_string(child));
