@@ -106,15 +106,10 @@ public:
           interiorCap_(interiorCapacity(keyLen)) {}
 
     Status addKey(std::string_view key, uint32_t recno) {
-        int trail = 0;
-        while (trail < keyLen_ && uint8_t(key[size_t(keyLen_ - 1 - trail)]) == pad_) ++trail;
+        const int trail = trailCount(key, pad_);
         if (levels_.empty()) levels_.emplace_back();
         Page& leaf = levels_[0];
-        int dup = 0;
-        if (leaf.count > 0) {
-            const int limit = keyLen_ - trail;
-            while (dup < limit && lastKey_[size_t(dup)] == key[size_t(dup)]) ++dup;
-        }
+        int dup = leaf.count > 0 ? dupCount(lastKey_, key, trail) : 0;
         if (leaf.offset == kNoPage || leaf.used + geometry_.reqByte + keyLen_ - dup - trail > kLeafSpace) {
             Status s = nextPage(0, lastKey_, lastRecno_);
             if (!s) return s;
@@ -123,10 +118,7 @@ public:
         const int stored = keyLen_ - dup - trail;
         leaf.keyEnd -= stored;
         std::memcpy(leaf.bytes + leaf.keyEnd, key.data() + dup, size_t(stored));
-        const uint64_t v = uint64_t(recno) | (uint64_t(dup) << geometry_.rnBits) |
-                           (uint64_t(trail) << (geometry_.rnBits + geometry_.dcBits));
-        uint8_t* entry = leaf.bytes + 24 + size_t(leaf.count) * size_t(geometry_.reqByte);
-        for (int b = 0; b < geometry_.reqByte; ++b) entry[b] = uint8_t(v >> (8 * b));
+        putLeafEntry(leaf.bytes, geometry_, size_t(leaf.count), recno, dup, trail);
         ++leaf.count;
         leaf.used += geometry_.reqByte + stored;
         lastKey_ = key;
@@ -187,7 +179,7 @@ private:
             const std::string lastKey(reinterpret_cast<const char*>(last), size_t(keyLen_));
             if (!(s = nextPage(level, lastKey, getBE32(last + keyLen_)))) return s;
         }
-        uint8_t* entry = levels_[level].bytes + 12 + size_t(levels_[level].count) * (size_t(keyLen_) + 8);
+        uint8_t* entry = levels_[level].bytes + interiorEntryAt(keyLen_, size_t(levels_[level].count));
         std::memcpy(entry, key.data(), size_t(keyLen_));
         putBE32(entry + keyLen_, recno);
         putBE32(entry + keyLen_ + 4, child);
@@ -206,7 +198,7 @@ private:
 
     // The last entry of an interior page that has one.
     const uint8_t* lastEntry(const Page& page) const {
-        return page.bytes + 12 + size_t(page.count - 1) * (size_t(keyLen_) + 8);
+        return page.bytes + interiorEntryAt(keyLen_, size_t(page.count - 1));
     }
 
     Status writePage(size_t level, uint32_t right, bool root) {
@@ -216,17 +208,7 @@ private:
         putLE16(b + 2, uint16_t(page.count));
         putLE32(b + 4, page.left);
         putLE32(b + 8, right);
-        if (level == 0) {
-            const LeafGeometry& g = geometry_;
-            putLE16(b + 12, uint16_t(kLeafSpace - page.used));
-            putLE32(b + 14, g.rnBits >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << g.rnBits) - 1);
-            b[18] = uint8_t((1u << g.dcBits) - 1);
-            b[19] = uint8_t((1u << g.tcBits) - 1);
-            b[20] = uint8_t(g.rnBits);
-            b[21] = uint8_t(g.dcBits);
-            b[22] = uint8_t(g.tcBits);
-            b[23] = uint8_t(g.reqByte);
-        }
+        if (level == 0) putLeafLayout(b, geometry_, kLeafSpace - page.used);
         return file_.writePage(page.offset, b);
     }
 

@@ -56,9 +56,8 @@ Status CdxTag::keyCount(const std::function<bool(uint32_t)>& visible, uint64_t* 
 }
 
 Status CdxTag::check(std::vector<uint32_t>* visited) {
-    const std::string who = name_.empty() ? std::string("tag directory") : "tag " + name_;
     auto bad = [&](uint32_t page, const std::string& what) {
-        return file_->corruption(who + ": page " + std::to_string(page) + ": " + what);
+        return file_->corruption(who() + ": page " + std::to_string(page) + ": " + what);
     };
     uint32_t rootOff;
     Status s = root(&rootOff);

@@ -33,16 +33,16 @@ static bool before(const CdxTag& t, std::string_view key, uint32_t recno, const 
     return false;
 }
 
-// The first entry of the leaf from `from` on that is not before the target:
-// a binary search where the leaf's keys are known to be in order (checked
-// when it was read), else entry by entry.
-static size_t firstNotBefore(const CdxTag& t, const FlatNode& leaf, size_t from,
-                             const DescentTarget& target) {
+// The first entry of the leaf that is not before the target: a binary search
+// where the leaf's keys are known to be in order (checked when it was read),
+// else entry by entry.
+static size_t firstNotBefore(const CdxTag& t, const FlatNode& leaf, const DescentTarget& target) {
     if (!t.orderKnown()) {
-        while (from < leaf.size() && before(t, leaf.key(from), leaf.recno(from), target)) ++from;
-        return from;
+        size_t i = 0;
+        while (i < leaf.size() && before(t, leaf.key(i), leaf.recno(i), target)) ++i;
+        return i;
     }
-    size_t lo = from, hi = leaf.size();
+    size_t lo = 0, hi = leaf.size();
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
         if (before(t, leaf.key(mid), leaf.recno(mid), target))
@@ -135,12 +135,11 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
         if (!(getLE16(page) & kAttrLeaf)) {
             int n = getLE16(page + 2);
             if (getLE16(page) > 3 || n < 1 || n > interiorCapacity(keyLen)) return bad("bad interior page");
-            const size_t step = size_t(keyLen) + 8;
             auto keyAt = [&](int i) {
-                return std::string_view(reinterpret_cast<const char*>(page + 12 + size_t(i) * step),
-                                        size_t(keyLen));
+                return std::string_view(
+                    reinterpret_cast<const char*>(page + interiorEntryAt(keyLen, size_t(i))), size_t(keyLen));
             };
-            auto recAt = [&](int i) { return getBE32(page + 12 + size_t(i) * step + size_t(keyLen)); };
+            auto recAt = [&](int i) { return getBE32(page + interiorEntryAt(keyLen, size_t(i)) + keyLen); };
             if (tag.orderKnown() && !file.orderChecked(offset)) {
                 for (int j = 1; j < n; ++j)
                     if (tag.compareEntries(keyAt(j - 1), recAt(j - 1), keyAt(j), recAt(j)) >= 0)
@@ -169,7 +168,7 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
             named = true;
             namedKey = keyAt(i);
             namedRecno = recAt(i);
-            offset = getBE32(page + 12 + size_t(i) * step + size_t(keyLen) + 4);
+            offset = getBE32(page + interiorEntryAt(keyLen, size_t(i)) + keyLen + 4);
             continue;
         }
         if (!(s = tag.readFlat(offset, &leaf_))) return s;
@@ -185,12 +184,12 @@ Status IndexCursor::land(int modeValue, std::string_view key, uint32_t recno, bo
             *found = n > 0;
             return s;
         }
-        size_t i = firstNotBefore(tag, leaf_, 0, target);
+        size_t i = firstNotBefore(tag, leaf_, target);
         // Past this leaf's end: continue in the right siblings.
         while (i >= leaf_.size()) {
             if (leaf_.right == kNoPage) return s;
             if (!(s = hop(true))) return s;
-            i = firstNotBefore(tag, leaf_, 0, target);
+            i = firstNotBefore(tag, leaf_, target);
         }
         index_ = i;
         *found = true;

@@ -149,10 +149,7 @@ CdxTag* CdxFile::tag(std::string_view name) const {
 Status CdxFile::readUncachedPage(uint32_t offset, const uint8_t** page) {
     if (offset % kPageLen != 0 || uint64_t(offset) + kPageLen > fileEnd_)
         return corruption("page offset " + std::to_string(offset) + " outside the file");
-    if (uint8_t* cached = cachedPage(offset)) {
-        *page = cached;
-        return Status::ok();
-    }
+    assert(!cachedPage(offset) && "readPage() answers a cached page itself");
     // The pages after it come with it in one read: a tag's pages mostly
     // follow one another (its first leaves follow its header), so a walk
     // through pages not yet read reads the file in blocks. Read in the same
@@ -166,7 +163,7 @@ Status CdxFile::readUncachedPage(uint32_t offset, const uint8_t** page) {
     if (got < kPageLen) return corruption("page " + std::to_string(offset) + " cut short");
     for (size_t at = 0; at + kPageLen <= got; at += kPageLen) {
         const uint32_t off = offset + uint32_t(at);
-        if (at == 0 || !cachedPage(off)) std::memcpy(cacheSlot(off), buf + at, kPageLen);
+        if (!cachedPage(off)) std::memcpy(cacheSlot(off), buf + at, kPageLen);
     }
     *page = cachedPage(offset);
     return Status::ok();

@@ -201,6 +201,8 @@ private:
     Status shrinkLevel(size_t level);
     Status collapseRoot();
     Status loadSibling(size_t level, bool right, cdx::FlatNode* sibling, uint32_t* offset);
+    Group gather(size_t level, uint32_t leftOff, uint32_t rightOff);
+    bool rightSiblingEmptier(size_t level, uint32_t leftOff, uint32_t rightOff) const;
     bool cutsFor(const cdx::FlatNode& entries, size_t pieces, std::vector<size_t>* cuts) const;
     Status shareOut(size_t level, Group& group, size_t pieces, size_t insertedAt);
     Status buildTree(const KeyList& keys, uint32_t* root);

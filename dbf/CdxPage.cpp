@@ -18,22 +18,6 @@ uint32_t maskOf(int bits) {
     return bits >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << bits) - 1;
 }
 
-int trailCount(const char* key, int keyLen, uint8_t pad) {
-    int t = 0;
-    while (t < keyLen && uint8_t(key[keyLen - 1 - t]) == pad) ++t;
-    return t;
-}
-
-// Leading bytes shared with the previous (fully decoded) key, limited so that
-// this key's trailing pad bytes are not counted, as the runtime's DBFCDX
-// writes them. Re-encoding one of its pages therefore never needs more room.
-int dupCount(const char* prev, const char* key, int trail, int keyLen) {
-    const int limit = keyLen - trail;
-    int d = 0;
-    while (d < limit && prev[d] == key[d]) ++d;
-    return d;
-}
-
 bool fail(std::string* why, const char* msg) {
     if (why) *why = msg;
     return false;
@@ -46,6 +30,17 @@ uint32_t highestRecno(const FlatNode& node, size_t begin, size_t end) {
 }
 
 }  // namespace
+
+void putLeafLayout(uint8_t* page, const LeafGeometry& g, int freeSpace) {
+    putLE16(page + 12, uint16_t(freeSpace));
+    putLE32(page + 14, maskOf(g.rnBits));
+    page[18] = uint8_t(maskOf(g.dcBits));
+    page[19] = uint8_t(maskOf(g.tcBits));
+    page[20] = uint8_t(g.rnBits);
+    page[21] = uint8_t(g.dcBits);
+    page[22] = uint8_t(g.tcBits);
+    page[23] = uint8_t(g.reqByte);
+}
 
 LeafGeometry leafGeometry(int keyLen, uint32_t maxRecno) {
     LeafGeometry g;
@@ -112,9 +107,9 @@ int leafBytes(const FlatNode& node, size_t begin, size_t end, uint8_t pad) {
     const int keyLen = node.keyLen();
     int total = 0;
     for (size_t i = begin; i < end; ++i) {
-        const char* key = node.key(i).data();
-        const int trail = trailCount(key, keyLen, pad);
-        const int dup = i == begin ? 0 : dupCount(node.key(i - 1).data(), key, trail, keyLen);
+        const std::string_view key = node.key(i);
+        const int trail = trailCount(key, pad);
+        const int dup = i == begin ? 0 : dupCount(node.key(i - 1), key, trail);
         total += g.reqByte + keyLen - dup - trail;
     }
     return total;
@@ -135,9 +130,8 @@ bool decodeFlat(const uint8_t* page, int keyLen, uint8_t pad, FlatNode* out, std
         out->keys_.resize(size_t(n) * len);
         out->recnos_.resize(size_t(n));
         out->children_.resize(size_t(n));
-        const size_t step = len + 8;
         for (size_t i = 0; i < size_t(n); ++i) {
-            const uint8_t* p = page + 12 + i * step;
+            const uint8_t* p = page + interiorEntryAt(keyLen, i);
             std::memcpy(out->keys_.data() + i * len, p, len);
             out->recnos_[i] = getBE32(p + len);
             out->children_[i] = getBE32(p + len + 4);
@@ -188,9 +182,8 @@ bool encodeFlat(const FlatNode& node, uint8_t pad, uint8_t* page) {
     const size_t len = size_t(keyLen);
     if (!node.isLeaf()) {
         if (int(node.size()) > interiorCapacity(keyLen)) return false;
-        const size_t step = len + 8;
         for (size_t i = 0; i < node.size(); ++i) {
-            uint8_t* p = page + 12 + i * step;
+            uint8_t* p = page + interiorEntryAt(keyLen, i);
             std::memcpy(p, node.key(i).data(), len);
             putBE32(p + len, node.recno(i));
             putBE32(p + len + 4, node.child(i));
@@ -201,27 +194,17 @@ bool encodeFlat(const FlatNode& node, uint8_t pad, uint8_t* page) {
     int space = kLeafSpace;
     int keyEnd = int(kPageLen);
     for (size_t i = 0; i < node.size(); ++i) {
-        const char* key = node.key(i).data();
-        const int trail = trailCount(key, keyLen, pad);
-        const int dup = i == 0 ? 0 : dupCount(node.key(i - 1).data(), key, trail, keyLen);
+        const std::string_view key = node.key(i);
+        const int trail = trailCount(key, pad);
+        const int dup = i == 0 ? 0 : dupCount(node.key(i - 1), key, trail);
         const int stored = keyLen - dup - trail;
         space -= g.reqByte + stored;
         if (space < 0) return false;
         keyEnd -= stored;
-        std::memcpy(page + keyEnd, key + dup, size_t(stored));
-        const uint64_t v = uint64_t(node.recno(i)) | (uint64_t(dup) << g.rnBits) |
-                           (uint64_t(trail) << (g.rnBits + g.dcBits));
-        uint8_t* p = page + 24 + i * size_t(g.reqByte);
-        for (int b = 0; b < g.reqByte; ++b) p[b] = uint8_t(v >> (8 * b));
+        std::memcpy(page + keyEnd, key.data() + dup, size_t(stored));
+        putLeafEntry(page, g, i, node.recno(i), dup, trail);
     }
-    putLE16(page + 12, uint16_t(space));
-    putLE32(page + 14, maskOf(g.rnBits));
-    page[18] = uint8_t(maskOf(g.dcBits));
-    page[19] = uint8_t(maskOf(g.tcBits));
-    page[20] = uint8_t(g.rnBits);
-    page[21] = uint8_t(g.dcBits);
-    page[22] = uint8_t(g.tcBits);
-    page[23] = uint8_t(g.reqByte);
+    putLeafLayout(page, g, space);
     return true;
 }
 

@@ -59,9 +59,43 @@ LeafGeometry leafGeometry(int keyLen, uint32_t maxRecno);
 
 constexpr int kLeafSpace = kPageLen - 24;
 
+// A leaf key's trailing pad bytes, which the page does not store.
+inline int trailCount(std::string_view key, uint8_t pad) {
+    int t = 0;
+    while (t < int(key.size()) && uint8_t(key[key.size() - 1 - size_t(t)]) == pad) ++t;
+    return t;
+}
+
+// Leading bytes a leaf key shares with the key before it, limited so that its
+// trailing pad bytes are not counted, as the runtime's DBFCDX writes them.
+// Re-encoding one of its pages therefore never needs more room.
+inline int dupCount(std::string_view prev, std::string_view key, int trail) {
+    const int limit = int(key.size()) - trail;
+    int d = 0;
+    while (d < limit && prev[size_t(d)] == key[size_t(d)]) ++d;
+    return d;
+}
+
+// Entry i of a leaf: its record number with the two counts, in g.reqByte bytes.
+inline void putLeafEntry(uint8_t* page, const LeafGeometry& g, size_t i, uint32_t recno, int dup, int trail) {
+    const uint64_t v =
+        uint64_t(recno) | (uint64_t(dup) << g.rnBits) | (uint64_t(trail) << (g.rnBits + g.dcBits));
+    uint8_t* p = page + 24 + i * size_t(g.reqByte);
+    for (int b = 0; b < g.reqByte; ++b) p[b] = uint8_t(v >> (8 * b));
+}
+
+// A leaf's free-space field and its entry layout (bytes 12 to 23).
+void putLeafLayout(uint8_t* page, const LeafGeometry& g, int freeSpace);
+
 // Largest number of entries an interior node holds.
 inline int interiorCapacity(int keyLen) {
     return int(kPageLen - 12) / (keyLen + 8);
+}
+
+// Where entry i of an interior page begins: its keyLen key bytes, then its
+// record number and its child page, both big-endian.
+inline size_t interiorEntryAt(int keyLen, size_t i) {
+    return 12 + i * (size_t(keyLen) + 8);
 }
 
 // A node decoded with its keys side by side, each keyLen bytes, in buffers
@@ -98,7 +132,6 @@ public:
     // Entries first .. first + count - 1 replaced by the entries [begin, end) of other.
     void replaceRange(size_t first, size_t count, const FlatNode& other, size_t begin, size_t end);
     void setEntry(size_t i, std::string_view key, uint32_t recno);
-    void setChild(size_t i, uint32_t child) { children_[i] = child; }
     // Entries [begin, end) of other appended (same key length).
     void append(const FlatNode& other, size_t begin, size_t end);
 

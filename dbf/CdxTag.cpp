@@ -28,9 +28,7 @@ Status CdxTag::loadHeader() {
     std::memcpy(buf + kPageLen, p1, kPageLen);
     Header h;
     std::string why;
-    if (!decodeHeader(buf, &h, &why))
-        return file_->corruption((name_.empty() ? std::string("tag directory") : "tag " + name_) + ": " +
-                                 why);
+    if (!decodeHeader(buf, &h, &why)) return file_->corruption(who() + ": " + why);
     expr_ = h.keyExpr;
     forExpr_ = h.forExpr;
     keyLen_ = h.keyLen;
@@ -43,31 +41,30 @@ Status CdxTag::loadHeader() {
 // the headers, marked as the root, and an interior root names pages of the
 // file other than itself.
 Status CdxTag::checkRoot(uint32_t rootOffset) {
-    const std::string who = name_.empty() ? std::string("tag directory") : "tag " + name_;
     const uint64_t end = file_->pageCount() * kPageLen;
     auto isPage = [&](uint32_t off) {
         return off % kPageLen == 0 && off >= kHeaderLen && uint64_t(off) + kPageLen <= end &&
                !(off >= headerOffset_ && off < uint64_t(headerOffset_) + kHeaderLen);
     };
     if (!isPage(rootOffset))
-        return file_->corruption(who + ": root page " + std::to_string(rootOffset) +
+        return file_->corruption(who() + ": root page " + std::to_string(rootOffset) +
                                  " is not a page of the file");
     const uint8_t* p;
     Status s = file_->readPage(rootOffset, &p);
     if (!s) return s;
     const uint16_t attr = getLE16(p);
     if (attr > 3 || !(attr & kAttrRoot))
-        return file_->corruption(who + ": page " + std::to_string(rootOffset) + " is not marked as the root");
+        return file_->corruption(who() + ": page " + std::to_string(rootOffset) +
+                                 " is not marked as the root");
     if (attr & kAttrLeaf) return Status::ok();
     const int n = getLE16(p + 2);
     if (n < 1 || n > interiorCapacity(keyLen_))
-        return file_->corruption(who + ": root page " + std::to_string(rootOffset) +
+        return file_->corruption(who() + ": root page " + std::to_string(rootOffset) +
                                  ": key count out of range");
-    const size_t step = size_t(keyLen_) + 8;
     for (int i = 0; i < n; ++i) {
-        const uint32_t child = getBE32(p + 12 + size_t(i) * step + size_t(keyLen_) + 4);
+        const uint32_t child = getBE32(p + interiorEntryAt(keyLen_, size_t(i)) + keyLen_ + 4);
         if (child == rootOffset || !isPage(child))
-            return file_->corruption(who + ": root page " + std::to_string(rootOffset) + " names page " +
+            return file_->corruption(who() + ": root page " + std::to_string(rootOffset) + " names page " +
                                      std::to_string(child));
     }
     return Status::ok();
@@ -118,9 +115,14 @@ bool CdxTag::inScope(std::string_view key) const {
     return true;
 }
 
+void CdxTag::normalizeInto(std::string_view key, std::string* out) const {
+    out->assign(key.substr(0, size_t(keyLen_)));
+    out->resize(size_t(keyLen_), char(padByte()));
+}
+
 std::string CdxTag::normalizeKey(std::string_view key) const {
-    std::string k(key.substr(0, size_t(keyLen_)));
-    k.resize(size_t(keyLen_), char(padByte()));
+    std::string k;
+    normalizeInto(key, &k);
     return k;
 }
 

@@ -24,19 +24,6 @@ namespace {
 
 constexpr size_t kNone = size_t(-1);
 
-int trailOf(std::string_view key, uint8_t pad) {
-    int t = 0;
-    while (t < int(key.size()) && uint8_t(key[key.size() - 1 - size_t(t)]) == pad) ++t;
-    return t;
-}
-
-int dupOf(std::string_view prev, std::string_view key, int trail) {
-    const int limit = int(key.size()) - trail;
-    int d = 0;
-    while (d < limit && prev[size_t(d)] == key[size_t(d)]) ++d;
-    return d;
-}
-
 }  // namespace
 
 // Consecutive pages of one level under one parent: the parent's entries first
@@ -60,11 +47,6 @@ int CdxTag::usedBytes(const FlatNode& node) const {
 
 int CdxTag::capacity(const FlatNode& node) const {
     return node.isLeaf() ? kLeafSpace : interiorCapacity(keyLen_);
-}
-
-void CdxTag::normalizeInto(std::string_view key, std::string* out) const {
-    out->assign(key.substr(0, size_t(keyLen_)));
-    out->resize(size_t(keyLen_), char(padByte()));
 }
 
 Status CdxTag::insertKey(std::string_view key, uint32_t recno) {
@@ -197,8 +179,8 @@ bool CdxTag::cutsFor(const FlatNode& entries, size_t pieces, std::vector<size_t>
     std::vector<int> before(n + 1, 0), dup(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const std::string_view key = entries.key(i);
-        const int trail = trailOf(key, padByte());
-        dup[i] = i == 0 ? 0 : dupOf(entries.key(i - 1), key, trail);
+        const int trail = trailCount(key, padByte());
+        dup[i] = i == 0 ? 0 : dupCount(entries.key(i - 1), key, trail);
         before[i + 1] = before[i] + width + keyLen_ - trail - dup[i];
     }
     const auto bytes = [&](size_t b, size_t e) { return before[e] - before[b] + dup[b]; };
@@ -297,16 +279,47 @@ Status CdxTag::shareOut(size_t level, Group& group, size_t pieces, size_t insert
     return fixLevel(level - 1, k > group.count ? group.first + k - 1 : kNone);
 }
 
-// The page at path_[level] does not fit its entries.
-Status CdxTag::overflow(size_t level, size_t insertedAt) {
-    PathStep& step = path_[level];
-    const FlatNode& node = step.node;
-    const size_t n = node.size();
+// The page at path_[level] taken together with its left and/or right sibling
+// (loaded in sibling_ from leftOff and rightOff; kNoPage: not taken): their
+// entries in combined_, in order, and the group they make.
+CdxTag::Group CdxTag::gather(size_t level, uint32_t leftOff, uint32_t rightOff) {
+    const PathStep& step = path_[level];
     Group group;
     group.first = level == 0 ? 0 : path_[level - 1].index;
-    group.leftOut = node.left;
-    group.rightOut = node.right;
+    group.leftOut = step.node.left;
+    group.rightOut = step.node.right;
+    combined_.reset(keyLen_);
+    combined_.attr = step.node.attr;
+    if (leftOff != kNoPage) {
+        assert(level > 0 && group.first > 0);
+        --group.first;
+        group.leftOut = sibling_[0].left;
+        group.add(leftOff);
+        combined_.append(sibling_[0], 0, sibling_[0].size());
+    }
     group.add(step.offset);
+    combined_.append(step.node, 0, step.node.size());
+    if (rightOff != kNoPage) {
+        group.rightOut = sibling_[1].right;
+        group.add(rightOff);
+        combined_.append(sibling_[1], 0, sibling_[1].size());
+    }
+    return group;
+}
+
+// Whether the right sibling of the page at path_[level] takes fewer bytes than
+// the left one (of those loaded), so that it is tried first.
+bool CdxTag::rightSiblingEmptier(size_t level, uint32_t leftOff, uint32_t rightOff) const {
+    const int none = capacity(path_[level].node) + 1;
+    const int leftUsed = leftOff != kNoPage ? usedBytes(sibling_[0]) : none;
+    const int rightUsed = rightOff != kNoPage ? usedBytes(sibling_[1]) : none;
+    return rightUsed < leftUsed;
+}
+
+// The page at path_[level] does not fit its entries.
+Status CdxTag::overflow(size_t level, size_t insertedAt) {
+    const FlatNode& node = path_[level].node;
+    const size_t n = node.size();
     // Keys arriving past the last one of the level fill page after page.
     const bool atEnd = node.right == kNoPage && n >= 2 && insertedAt == n - 1;
     uint32_t leftOff = kNoPage, rightOff = kNoPage;
@@ -316,44 +329,21 @@ Status CdxTag::overflow(size_t level, size_t insertedAt) {
             !(s = loadSibling(level, true, &sibling_[1], &rightOff)))
             return s;
     }
-    // The page with its left or right sibling: their entries in combined_, the group answered.
+    // The page with its left or right sibling.
     auto pairWith = [&](bool right) {
-        const FlatNode& sib = sibling_[right ? 1 : 0];
-        combined_.reset(keyLen_);
-        combined_.attr = node.attr;
-        combined_.append(right ? node : sib, 0, right ? n : sib.size());
-        combined_.append(right ? sib : node, 0, right ? sib.size() : n);
-        Group pair;
-        pair.first = right ? group.first : group.first - 1;
-        pair.leftOut = right ? node.left : sib.left;
-        pair.rightOut = right ? sib.right : node.right;
-        pair.add(right ? step.offset : leftOff);
-        pair.add(right ? rightOff : step.offset);
-        return pair;
+        return gather(level, right ? kNoPage : leftOff, right ? rightOff : kNoPage);
     };
     std::vector<size_t> cuts;
     // Shared with the sibling that has more room, when the two fit in two pages.
-    const int leftUsed = leftOff != kNoPage ? usedBytes(sibling_[0]) : capacity(node) + 1;
-    const int rightUsed = rightOff != kNoPage ? usedBytes(sibling_[1]) : capacity(node) + 1;
-    for (const bool right : {rightUsed < leftUsed, rightUsed >= leftUsed}) {
+    const bool rightFirst = rightSiblingEmptier(level, leftOff, rightOff);
+    for (const bool right : {rightFirst, !rightFirst}) {
         if ((right ? rightOff : leftOff) == kNoPage) continue;
         Group pair = pairWith(right);
         if (cutsFor(combined_, 2, &cuts)) return shareOut(level, pair, 2, kNone);
     }
     if (leftOff != kNoPage && rightOff != kNoPage) {
         // Three full pages become four.
-        Group three;
-        three.first = group.first - 1;
-        three.leftOut = sibling_[0].left;
-        three.rightOut = sibling_[1].right;
-        three.add(leftOff);
-        three.add(step.offset);
-        three.add(rightOff);
-        combined_.reset(keyLen_);
-        combined_.attr = node.attr;
-        combined_.append(sibling_[0], 0, sibling_[0].size());
-        combined_.append(node, 0, n);
-        combined_.append(sibling_[1], 0, sibling_[1].size());
+        Group three = gather(level, leftOff, rightOff);
         return shareOut(level, three, 4, kNone);
     }
     // Two full pages become three.
@@ -361,10 +351,8 @@ Status CdxTag::overflow(size_t level, size_t insertedAt) {
         Group pair = pairWith(rightOff != kNoPage);
         return shareOut(level, pair, 3, kNone);
     }
-    combined_.reset(keyLen_);
-    combined_.attr = node.attr;
-    combined_.append(node, 0, n);
-    return shareOut(level, group, 2, atEnd ? insertedAt : kNone);
+    Group alone = gather(level, kNoPage, kNoPage);
+    return shareOut(level, alone, 2, atEnd ? insertedAt : kNone);
 }
 
 // After an entry left the page at path_[level]: an empty page goes, a page at
@@ -389,44 +377,16 @@ Status CdxTag::shrinkLevel(size_t level) {
         !(s = loadSibling(level, true, &sibling_[1], &rightOff)))
         return s;
     std::vector<size_t> cuts;
-    const FlatNode& leftSib = sibling_[0];
-    const FlatNode& rightSib = sibling_[1];
     // Into one page with the emptier sibling that fits, else the three into two.
-    const int leftUsed = leftOff != kNoPage ? usedBytes(leftSib) : capacity(node) + 1;
-    const int rightUsed = rightOff != kNoPage ? usedBytes(rightSib) : capacity(node) + 1;
-    for (const bool right : {rightUsed < leftUsed, rightUsed >= leftUsed}) {
-        const uint32_t off = right ? rightOff : leftOff;
-        if (off == kNoPage) continue;
-        const FlatNode& sib = right ? rightSib : leftSib;
-        combined_.reset(keyLen_);
-        combined_.attr = node.attr;
-        combined_.append(right ? node : sib, 0, right ? node.size() : sib.size());
-        combined_.append(right ? sib : node, 0, right ? sib.size() : node.size());
-        if (!cutsFor(combined_, 1, &cuts)) continue;
-        Group pair;
-        pair.first = right ? up.index : up.index - 1;
-        pair.leftOut = right ? node.left : sib.left;
-        pair.rightOut = right ? sib.right : node.right;
-        pair.add(right ? step.offset : off);
-        pair.add(right ? off : step.offset);
-        return shareOut(level, pair, 1, kNone);
+    const bool rightFirst = rightSiblingEmptier(level, leftOff, rightOff);
+    for (const bool right : {rightFirst, !rightFirst}) {
+        if ((right ? rightOff : leftOff) == kNoPage) continue;
+        Group pair = gather(level, right ? kNoPage : leftOff, right ? rightOff : kNoPage);
+        if (cutsFor(combined_, 1, &cuts)) return shareOut(level, pair, 1, kNone);
     }
     if (leftOff != kNoPage && rightOff != kNoPage) {
-        combined_.reset(keyLen_);
-        combined_.attr = node.attr;
-        combined_.append(leftSib, 0, leftSib.size());
-        combined_.append(node, 0, node.size());
-        combined_.append(rightSib, 0, rightSib.size());
-        if (cutsFor(combined_, 2, &cuts)) {
-            Group three;
-            three.first = up.index - 1;
-            three.leftOut = leftSib.left;
-            three.rightOut = rightSib.right;
-            three.add(leftOff);
-            three.add(step.offset);
-            three.add(rightOff);
-            return shareOut(level, three, 2, kNone);
-        }
+        Group three = gather(level, leftOff, rightOff);
+        if (cutsFor(combined_, 2, &cuts)) return shareOut(level, three, 2, kNone);
     }
     return fixLevel(level, kNone);
 }

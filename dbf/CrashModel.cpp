@@ -75,11 +75,6 @@ CrashModel::Node& CrashModel::resolve(const std::string& path) {
     return names_[path] = node;
 }
 
-uint64_t CrashModel::fileAt(const std::string& path) {
-    const Node& node = resolve(normalPath(path));
-    return node.folder ? 0 : node.id;
-}
-
 std::optional<std::string> CrashModel::nameOf(uint64_t id) const {
     for (const auto& [path, node] : names_)
         if (node.id == id && !node.folder) return path;

@@ -47,8 +47,6 @@ public:
     // disk: the real seam, which the cut rewrites to the state it draws.
     explicit CrashModel(Env* disk);
 
-    // The file named path now, 0 when there is none (folders included).
-    uint64_t fileAt(const std::string& path);
     // Before a write or truncation of file id through handle: keeps the durable
     // contents at the first change since the last sync.
     void beforeChange(uint64_t id, File& handle);

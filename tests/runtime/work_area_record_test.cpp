@@ -2,13 +2,11 @@
 // must store and raise exactly what fieldPut() of each value in turn does.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <functional>
 
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
+#include "tests/runtime/PeopleFolder.h"
 
 using runtime::Database;
 using runtime::Date;
@@ -18,12 +16,6 @@ using runtime::Value;
 using runtime::WorkArea;
 
 namespace {
-
-const std::vector<dbf::FieldDefinition> kPeople = {{"NUMERO", 'C', 4, 0},
-                                                   {"NOMBRE", 'C', 20, 0},
-                                                   {"IMPORTE", 'N', 8, 2},
-                                                   {"FECHA", 'D', 8, 0},
-                                                   {"ACTIVO", 'L', 1, 0}};
 
 // What a put left behind: the record's bytes and the error raised, if any.
 struct Outcome {
@@ -60,19 +52,9 @@ void expectSame(const Outcome& byFields, const Outcome& whole) {
     EXPECT_EQ(whole.subCode, byFields.subCode);
 }
 
-class WorkAreaRecordTest : public ::testing::Test {
+class WorkAreaRecordTest : public PeopleFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        oldCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        Database::create("UNO", kPeople);
-        Database::create("DOS", kPeople);
-    }
-    void TearDown() override {
-        Database::closeAll();
-        QDir::setCurrent(oldCwd_);
-    }
+    WorkAreaRecordTest() : PeopleFolderTest({"UNO", "DOS"}) {}
     // Puts values on each area's current record, one by fieldPut() and the
     // other by putRecord(); answers whether they raised.
     static bool compare(WorkArea& byFields, WorkArea& whole, const std::vector<Value>& values) {
@@ -83,8 +65,6 @@ protected:
         expectSame(a, b);
         return a.raised;
     }
-    QTemporaryDir dir_;
-    QString oldCwd_;
 };
 
 TEST_F(WorkAreaRecordTest, PutRecordStoresAndRaisesWhatFieldPutsDo) {

@@ -2,11 +2,9 @@
 // and the guards that put a position back.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include "runtime/Database.h"
 #include "runtime/RuntimeError.h"
+#include "tests/runtime/PeopleFolder.h"
 #include "tests/support/HeldTable.h"
 
 using runtime::Database;
@@ -17,25 +15,13 @@ using runtime::Value;
 
 namespace {
 
-const std::vector<dbf::FieldDefinition> kPeople = {{"NUMERO", 'C', 4, 0},
-                                                   {"NOMBRE", 'C', 20, 0},
-                                                   {"IMPORTE", 'N', 8, 2},
-                                                   {"FECHA", 'D', 8, 0},
-                                                   {"ACTIVO", 'L', 1, 0}};
-
-class WorkAreaTest : public ::testing::Test {
+class WorkAreaTest : public PeopleFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        oldCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        Database::create("GENTE", kPeople);
-    }
+    WorkAreaTest() : PeopleFolderTest({"GENTE"}) {}
     void TearDown() override {
-        Database::closeAll();
+        PeopleFolderTest::TearDown();
         Database::setDeletedHidden(false);
         Database::setAutoOpen(true);
-        QDir::setCurrent(oldCwd_);
     }
     void addPerson(runtime::WorkArea& a, const char* num, const QString& name) {
         ASSERT_TRUE(a.append());
@@ -44,8 +30,6 @@ protected:
         a.commit();
         a.unlock();
     }
-    QTemporaryDir dir_;
-    QString oldCwd_;
 };
 
 TEST_F(WorkAreaTest, AreasTakeTheLowestFreeNumberAndSelectTheNewOne) {
