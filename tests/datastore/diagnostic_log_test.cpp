@@ -78,7 +78,7 @@ TEST_F(DiagnosticLog, ALogThatCannotBeOpenedCostsOnlyTheLine) {
 }
 
 TEST_F(DiagnosticLog, AFailedWriteIsIgnored) {
-    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full to fail the write";
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full"))) << "the write is failed through /dev/full";
     // Opening succeeds and every write fails with "no space left".
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("qz_import.log")));
     QZLOG(QStringLiteral("Importacion EMPRESAS: sin espacio"));

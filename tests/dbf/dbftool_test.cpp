@@ -1,4 +1,4 @@
-// dbftool over the reference tables (when the tool is built in this tree).
+// dbftool over the reference tables (the tool is built with these tests).
 #include <sys/wait.h>
 
 #include "TableTestSupport.h"
@@ -14,7 +14,8 @@ int runTool(const std::string& args) {
 
 TEST(DbfTool, CheckPassesOnTheRuntimesTablesAndFailsOnADamagedIndex) {
     NODIRA_NEED_FIXTURES();
-    if (!fs::exists(std::string(NODIRA_BINARY_DIR) + "/dbftool")) GTEST_SKIP() << "dbftool not built here";
+    ASSERT_TRUE(fs::exists(std::string(NODIRA_BINARY_DIR) + "/dbftool"))
+        << "dbftool is built with these tests";
     for (const char* t : {"HEMPRESA", "HTRABAJA", "HNOMINA", "HTABLAS"})
         EXPECT_EQ(runTool("check " + fixtureDir("current") + "/" + t + ".DBF"), 0) << t;
     ScratchDir dir;
@@ -35,7 +36,8 @@ TEST(DbfTool, CheckPassesOnTheRuntimesTablesAndFailsOnADamagedIndex) {
 // with the corruption error, its text in UTF-8 once, naming the index file.
 TEST(DbfTool, AWalkOfALoopingTagEndsWithTheCorruptionError) {
     NODIRA_NEED_FIXTURES();
-    if (!fs::exists(std::string(NODIRA_BINARY_DIR) + "/dbftool")) GTEST_SKIP() << "dbftool not built here";
+    ASSERT_TRUE(fs::exists(std::string(NODIRA_BINARY_DIR) + "/dbftool"))
+        << "dbftool is built with these tests";
     ScratchDir dir;
     copyFile(fixtureDir("current") + "/HEMPRESA.DBF", dir.file("HEMPRESA.DBF"));
     std::string cdx = readText(fixtureDir("current") + "/HEMPRESA.CDX");

@@ -13,7 +13,7 @@
 
 TEST(ProductLibraryTest, EveryTemplateLoadsAndEachIdIsBindable) {
     const QString path = QStringLiteral(NODIRA_BINARY_DIR "/QZ.DLL");
-    if (!QFileInfo::exists(path)) GTEST_SKIP() << "QZ.DLL not built at " << path.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(path)) << "QZ.DLL is built with these tests, at " << path.toStdString();
     ASSERT_NE(kit::ResourceLibrary::load(path), 0u);
     const QStringList templates = QDir(QStringLiteral(":/qz/templates")).entryList(QDir::Files);
     for (const QString& file : templates) {

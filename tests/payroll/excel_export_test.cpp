@@ -85,7 +85,8 @@ class ExcelExportTest : public DataFolderTest {
 protected:
     void SetUp() override {
         DataFolderTest::SetUp();
-        if (QStandardPaths::findExecutable("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
+        ASSERT_FALSE(QStandardPaths::findExecutable("unzip").isEmpty())
+            << "unzip (in the package list) reads the workbooks";
         handOff_.registerApplication(kXlsxMime);
     }
     // The files handed to the desktop, in order.

@@ -268,7 +268,7 @@ TEST_F(PreviewTest, TheVirtualDeviceStillWritesAPdf) {
     const QString pdf = folder_.filePath("salida.pdf");
     inPreview(document(2), [&](TPreview& preview) { EXPECT_TRUE(preview.oDevice.writePdf(pdf, {0, 1})); });
     const QString text = toolOutput("pdftotext", {pdf, "-"}).simplified();
-    if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils, in the package list) read nothing";
     EXPECT_EQ(text, QStringLiteral("Pagina 1 de 2 Importe 1.234,00 Pagina 2 de 2 Importe 1.234,00"));
 }
 
